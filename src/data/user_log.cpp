@@ -1,0 +1,32 @@
+#include "data/user_log.h"
+
+namespace trov {
+
+int OpenUserLog(Files& files, std::string_view dos_name) {
+  int number = files.FreeFile();
+  files.OpenRandom(number, dos_name, kUserRecordLength);
+  return number;
+}
+
+std::int64_t RecordCount(Files& files, int log_file) {
+  return files.Lof(log_file) / kUserRecordLength;
+}
+
+std::int64_t UserCount(Files& files, int log_file) {
+  std::int64_t count = 0;
+  std::int64_t records = RecordCount(files, log_file);
+  for (std::int64_t r = 1; r <= records; ++r) {
+    if (ReadUser(files, log_file, r).Status == 1) ++count;
+  }
+  return count;
+}
+
+UserRecord ReadUser(Files& files, int log_file, std::int64_t record) {
+  return DecodeUserRecord(files.Get(log_file, record));
+}
+
+void WriteUser(Files& files, int log_file, std::int64_t record, const UserRecord& user) {
+  files.Put(log_file, record, EncodeUserRecord(user));
+}
+
+}  // namespace trov

@@ -1,0 +1,21 @@
+#pragma once
+// The user log's shared rules: records from 1, counts, players in use.
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/user_record.h"
+#include "platform/files.h"
+
+namespace trov {
+
+// Opens Trov.Log for random access under the next free number.
+int OpenUserLog(Files& files, std::string_view dos_name = kUserLogName);
+// File length / 115, a remainder dropped.
+std::int64_t RecordCount(Files& files, int log_file);
+// Records with Status 1.
+std::int64_t UserCount(Files& files, int log_file);
+UserRecord ReadUser(Files& files, int log_file, std::int64_t record);
+void WriteUser(Files& files, int log_file, std::int64_t record, const UserRecord& user);
+
+}  // namespace trov

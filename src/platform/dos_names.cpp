@@ -1,0 +1,104 @@
+#include "platform/dos_names.h"
+
+#include <algorithm>
+
+#include "platform/failure.h"
+
+namespace trov {
+namespace {
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool GlobPart(std::string_view pattern, std::string_view text) {
+  size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '*') return true;
+    if (i >= text.size()) return false;
+    if (p != '?' && Fold(p) != Fold(text[i])) return false;
+  }
+  return i == text.size();
+}
+
+void SplitExtension(std::string_view name, std::string_view& base, std::string_view& ext) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) {
+    base = name;
+    ext = {};
+  } else {
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitDosName(std::string_view dos_name) {
+  std::vector<std::string> parts;
+  if (dos_name.empty()) Raise(error_code::kBadFileName, "empty file name");
+  size_t start = 0;
+  while (true) {
+    size_t end = dos_name.find('\\', start);
+    std::string part(dos_name.substr(start, end == std::string_view::npos ? end : end - start));
+    if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
+        part.find(':') != std::string::npos || part.find('\0') != std::string::npos) {
+      Raise(error_code::kBadFileName, "bad file name " + std::string(dos_name));
+    }
+    parts.push_back(std::move(part));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view file_name) {
+  std::string_view pattern_base, pattern_ext, name_base, name_ext;
+  SplitExtension(pattern, pattern_base, pattern_ext);
+  SplitExtension(file_name, name_base, name_ext);
+  if (pattern.find('.') == std::string_view::npos) {
+    // "Junk*" alone names files without an extension, as on DOS.
+    return GlobPart(pattern_base, name_base) && name_ext.empty();
+  }
+  return GlobPart(pattern_base, name_base) && GlobPart(pattern_ext, name_ext);
+}
+
+ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name) {
+  std::vector<std::string> parts = SplitDosName(dos_name);
+  ResolvedName result;
+  std::string path = root;
+  std::vector<DirectoryEntry> entries;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string exact = path + "/" + part;
+    bool last = i + 1 == parts.size();
+    if (!result.parent_missing && host.Exists(exact) != 1) {
+      if (host.List(path, entries) == 0) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+        auto match = std::find_if(entries.begin(), entries.end(), [&](const DirectoryEntry& e) {
+          return SameNameIgnoringCase(e.name, part);
+        });
+        if (match != entries.end()) {
+          exact = path + "/" + match->name;
+        } else if (!last) {
+          result.parent_missing = true;
+        }
+      } else {
+        result.parent_missing = true;
+      }
+    }
+    path = exact;
+  }
+  result.host_path = path;
+  return result;
+}
+
+}  // namespace trov

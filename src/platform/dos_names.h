@@ -1,0 +1,33 @@
+#pragma once
+// DOS file names on a host that tells letter case apart: "TrovData\TROV5.DAT"
+// finds trovdata/Trov5.dat. Names stay inside the working directory.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host_files.h"
+
+namespace trov {
+
+// The components of a DOS name split at "\"; error 64 for an empty name, an
+// empty component, ".", "..", a drive letter or a leading "\".
+std::vector<std::string> SplitDosName(std::string_view dos_name);
+
+// Equal without regard to the letter case of A-Z.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// DOS wildcard match of a file name against a pattern: name and extension are
+// matched separately; "*" takes the rest of its part, "?" one character.
+bool MatchesDosPattern(std::string_view pattern, std::string_view file_name);
+
+struct ResolvedName {
+  std::string host_path;
+  bool parent_missing = false;  // a folder on the way does not exist
+};
+
+// Each component matched against what exists (an exact spelling first, then
+// any letter case); a component that matches nothing keeps its spelling.
+ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name);
+
+}  // namespace trov

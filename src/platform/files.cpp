@@ -1,0 +1,258 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_names.h"
+#include "platform/failure.h"
+
+namespace trov {
+namespace {
+
+[[noreturn]] void RaiseErrno(int e, bool opening, bool parent_missing, const std::string& what,
+                             std::source_location where = std::source_location::current()) {
+  Raise(ErrorCodeForErrno(e, opening, parent_missing), what + ": " + std::strerror(e), where);
+}
+
+constexpr size_t kReadChunk = 4096;
+
+}  // namespace
+
+Files::Files(HostFiles& host, std::string root) : host_(host), root_(std::move(root)) {}
+
+Files::~Files() {
+  for (auto& [number, file] : open_) host_.Close(file.fd);
+}
+
+int Files::FreeFile() const {
+  for (int n = 1; n <= kMaxFileNumber; ++n) {
+    if (!open_.count(n)) return n;
+  }
+  Raise(error_code::kTooManyFiles);
+}
+
+void Files::OpenRandom(int number, std::string_view dos_name, int record_length) {
+  if (record_length < 1 || record_length > 32767) Raise(error_code::kBadRecordLength);
+  Open(number, dos_name, FileMode::kRandom, record_length);
+}
+void Files::OpenInput(int number, std::string_view dos_name) {
+  Open(number, dos_name, FileMode::kInput, 1);
+}
+void Files::OpenOutput(int number, std::string_view dos_name) {
+  Open(number, dos_name, FileMode::kOutput, 1);
+}
+void Files::OpenAppend(int number, std::string_view dos_name) {
+  Open(number, dos_name, FileMode::kAppend, 1);
+}
+
+void Files::Open(int number, std::string_view dos_name, FileMode mode, int record_length) {
+  if (number < 1 || number > kMaxFileNumber) Raise(error_code::kBadFileNameOrNumber);
+  if (open_.count(number)) Raise(error_code::kFileAlreadyOpen);
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  int flags = 0;
+  switch (mode) {
+    case FileMode::kRandom: flags = O_RDWR | O_CREAT; break;
+    case FileMode::kInput: flags = O_RDONLY; break;
+    case FileMode::kOutput: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case FileMode::kAppend: flags = O_WRONLY | O_CREAT; break;
+  }
+  if (mode == FileMode::kInput && host_.IsDirectory(name.host_path) == 1) {
+    RaiseErrno(EISDIR, true, false, std::string(dos_name));
+  }
+  int fd = host_.Open(name.host_path, flags, 0666);
+  if (fd < 0) RaiseErrno(errno, true, name.parent_missing, std::string(dos_name));
+  OpenFile file;
+  file.fd = fd;
+  file.mode = mode;
+  file.record_length = record_length;
+  file.host_path = name.host_path;
+  if (mode == FileMode::kAppend) {
+    off_t size = host_.Size(fd);
+    if (size < 0) {
+      int e = errno;
+      host_.Close(fd);
+      RaiseErrno(e, true, false, std::string(dos_name));
+    }
+    file.position = size;
+  }
+  open_.emplace(number, std::move(file));
+}
+
+void Files::Close(int number) {
+  auto it = open_.find(number);
+  if (it == open_.end()) return;
+  int fd = it->second.fd;
+  open_.erase(it);
+  if (host_.Close(fd) != 0) RaiseErrno(errno, false, false, "close");
+}
+
+void Files::CloseAll() {
+  int first_errno = 0;
+  for (auto& [number, file] : open_) {
+    if (host_.Close(file.fd) != 0 && first_errno == 0) first_errno = errno;
+  }
+  open_.clear();
+  if (first_errno != 0) RaiseErrno(first_errno, false, false, "close");
+}
+
+Files::OpenFile& Files::Lookup(int number, FileMode mode_wanted, bool any_text_mode) {
+  auto it = open_.find(number);
+  if (it == open_.end()) Raise(error_code::kBadFileNameOrNumber);
+  FileMode mode = it->second.mode;
+  bool ok = mode == mode_wanted;
+  if (any_text_mode) ok = mode == FileMode::kOutput || mode == FileMode::kAppend;
+  if (!ok) Raise(error_code::kBadFileMode);
+  return it->second;
+}
+
+const Files::OpenFile& Files::Lookup(int number) const {
+  auto it = open_.find(number);
+  if (it == open_.end()) Raise(error_code::kBadFileNameOrNumber);
+  return it->second;
+}
+
+int Files::RecordLength(int number) const { return Lookup(number).record_length; }
+
+std::string Files::Get(int number, std::int64_t record) {
+  OpenFile& file = Lookup(number, FileMode::kRandom);
+  if (record < 1) Raise(error_code::kBadRecordNumber);
+  std::string bytes(static_cast<size_t>(file.record_length), '\0');
+  off_t offset = static_cast<off_t>((record - 1) * file.record_length);
+  if (host_.ReadAt(file.fd, bytes.data(), bytes.size(), offset) < 0) {
+    RaiseErrno(errno, false, false, "read");
+  }
+  return bytes;
+}
+
+void Files::Put(int number, std::int64_t record, std::string_view bytes) {
+  OpenFile& file = Lookup(number, FileMode::kRandom);
+  if (record < 1) Raise(error_code::kBadRecordNumber);
+  if (bytes.size() > static_cast<size_t>(file.record_length)) Raise(error_code::kBadRecordLength);
+  std::string whole(bytes);
+  whole.resize(static_cast<size_t>(file.record_length), '\0');
+  off_t offset = static_cast<off_t>((record - 1) * file.record_length);
+  if (host_.WriteAt(file.fd, whole.data(), whole.size(), offset) < 0) {
+    RaiseErrno(errno, false, false, "write");
+  }
+}
+
+std::int64_t Files::Lof(int number) {
+  const OpenFile& file = Lookup(number);
+  off_t size = host_.Size(file.fd);
+  if (size < 0) RaiseErrno(errno, false, false, "length");
+  return size;
+}
+
+int Files::PeekByte(OpenFile& file) {
+  std::int64_t in_buffer = file.position - file.buffer_start;
+  if (in_buffer < 0 || in_buffer >= static_cast<std::int64_t>(file.buffer.size())) {
+    file.buffer.assign(kReadChunk, '\0');
+    ssize_t n = host_.ReadAt(file.fd, file.buffer.data(), kReadChunk, file.position);
+    if (n < 0) {
+      int e = errno;
+      file.buffer.clear();
+      RaiseErrno(e, false, false, "read");
+    }
+    file.buffer.resize(static_cast<size_t>(n));
+    file.buffer_start = file.position;
+    in_buffer = 0;
+    if (n == 0) return -1;
+  }
+  return static_cast<unsigned char>(file.buffer[static_cast<size_t>(in_buffer)]);
+}
+
+bool Files::Eof(int number) {
+  OpenFile& file = Lookup(number, FileMode::kInput);
+  int next = PeekByte(file);
+  return next < 0 || next == 26;
+}
+
+std::string Files::LineInput(int number) {
+  OpenFile& file = Lookup(number, FileMode::kInput);
+  int next = PeekByte(file);
+  if (next < 0 || next == 26) Raise(error_code::kInputPastEndOfFile);
+  std::string line;
+  while (true) {
+    next = PeekByte(file);
+    if (next < 0 || next == 26) break;
+    ++file.position;
+    if (next == '\r') {
+      if (PeekByte(file) == '\n') ++file.position;
+      break;
+    }
+    if (next == '\n') break;
+    if (line.size() < kMaxLineLength) line += static_cast<char>(next);
+  }
+  return line;
+}
+
+void Files::Write(int number, std::string_view text) {
+  OpenFile& file = Lookup(number, FileMode::kOutput, true);
+  if (text.empty()) return;
+  if (host_.WriteAt(file.fd, text.data(), text.size(), file.position) < 0) {
+    RaiseErrno(errno, false, false, "write");
+  }
+  file.position += static_cast<std::int64_t>(text.size());
+}
+
+void Files::WriteLine(int number, std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  Write(number, line);
+}
+
+bool Files::IsOpenPath(const std::string& host_path) const {
+  for (const auto& [number, file] : open_) {
+    if (file.host_path == host_path) return true;
+  }
+  return false;
+}
+
+void Files::Kill(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
+  int exists = host_.Exists(name.host_path);
+  if (exists == 0) Raise(name.parent_missing ? error_code::kPathNotFound : error_code::kFileNotFound);
+  if (host_.IsDirectory(name.host_path) == 1) Raise(error_code::kPathFileAccessError);
+  if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, name.parent_missing, "delete");
+}
+
+int Files::KillPattern(std::string_view dos_pattern) {
+  std::string pattern(dos_pattern);
+  std::string folder;
+  size_t slash = pattern.rfind('\\');
+  std::string directory = root_;
+  if (slash != std::string::npos) {
+    folder = pattern.substr(0, slash);
+    pattern = pattern.substr(slash + 1);
+    ResolvedName dir = ResolveDosName(host_, root_, folder);
+    if (dir.parent_missing || host_.IsDirectory(dir.host_path) != 1) return 0;
+    directory = dir.host_path;
+  }
+  if (pattern.empty()) Raise(error_code::kBadFileName);
+  std::vector<DirectoryEntry> entries;
+  if (host_.List(directory, entries) != 0) RaiseErrno(errno, true, false, "list");
+  int removed = 0;
+  for (const DirectoryEntry& entry : entries) {
+    if (!entry.is_regular || !MatchesDosPattern(pattern, entry.name)) continue;
+    std::string path = directory + "/" + entry.name;
+    if (IsOpenPath(path)) Raise(error_code::kFileAlreadyOpen);
+    if (host_.Unlink(path) != 0) RaiseErrno(errno, true, false, "delete");
+    ++removed;
+  }
+  return removed;
+}
+
+std::string Files::HostPath(std::string_view dos_name) {
+  return ResolveDosName(host_, root_, dos_name).host_path;
+}
+
+bool Files::Exists(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  return !name.parent_missing && host_.Exists(name.host_path) == 1 &&
+         host_.IsDirectory(name.host_path) == 0;
+}
+
+}  // namespace trov

@@ -1,0 +1,89 @@
+#pragma once
+// Numbered files as the old runtime kept them: random-access files of fixed
+// record length, text files read or written line by line, and deletion by
+// name or pattern. Every failure is raised with the platform's error code.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/host_files.h"
+
+namespace trov {
+
+enum class FileMode { kRandom, kInput, kOutput, kAppend };
+
+class Files {
+ public:
+  static constexpr int kMaxFileNumber = 255;
+  // Lines longer than this are cut when read; the rest of the line is skipped.
+  static constexpr size_t kMaxLineLength = 32767;
+
+  Files(HostFiles& host, std::string root);
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  HostFiles& host() { return host_; }
+  const std::string& root() const { return root_; }
+
+  // The lowest file number not in use (error 67 when all are).
+  int FreeFile() const;
+  bool IsOpen(int number) const { return open_.count(number) != 0; }
+
+  // Random access, read and write, created when missing.
+  void OpenRandom(int number, std::string_view dos_name, int record_length);
+  void OpenInput(int number, std::string_view dos_name);
+  void OpenOutput(int number, std::string_view dos_name);  // created or emptied
+  void OpenAppend(int number, std::string_view dos_name);  // created when missing
+  void Close(int number);
+  void CloseAll();
+
+  // Record `record` (from 1); the part past the end of the file reads as zeros.
+  std::string Get(int number, std::int64_t record);
+  void Put(int number, std::int64_t record, std::string_view bytes);
+  std::int64_t Lof(int number);
+  int RecordLength(int number) const;
+
+  // Text input: true at the physical end or before a byte 26.
+  bool Eof(int number);
+  // Up to CR LF (or a lone CR or LF); error 62 when at the end already.
+  std::string LineInput(int number);
+  // Text output.
+  void Write(int number, std::string_view text);
+  void WriteLine(int number, std::string_view text);
+
+  // Deletes one file: 53 when there is none, 55 when it is open.
+  void Kill(std::string_view dos_name);
+  // Deletes the regular files matching a pattern such as "TrovData\Game*.dat";
+  // returns how many went.
+  int KillPattern(std::string_view dos_pattern);
+  // The host path that a DOS name names now.
+  std::string HostPath(std::string_view dos_name);
+  // Whether a regular file of that name exists, without creating anything.
+  bool Exists(std::string_view dos_name);
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    FileMode mode = FileMode::kRandom;
+    int record_length = 1;
+    std::string host_path;
+    std::int64_t position = 0;  // next byte to read or write (text modes)
+    std::string buffer;         // read-ahead of a text input file
+    std::int64_t buffer_start = 0;
+  };
+
+  void Open(int number, std::string_view dos_name, FileMode mode, int record_length);
+  OpenFile& Lookup(int number, FileMode mode_wanted, bool any_text_mode = false);
+  const OpenFile& Lookup(int number) const;
+  int PeekByte(OpenFile& file);  // -1 at the physical end
+  bool IsOpenPath(const std::string& host_path) const;
+
+  HostFiles& host_;
+  std::string root_;
+  std::map<int, OpenFile> open_;
+};
+
+}  // namespace trov

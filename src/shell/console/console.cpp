@@ -1,0 +1,73 @@
+#include "shell/console/console.h"
+
+#include <cmath>
+
+namespace trov {
+namespace {
+
+constexpr int kKeyWaitMs = 50;
+constexpr int kDelayStepMs = 20;
+constexpr std::string_view kHitAnyKey = " < Hit any Key to Continue! > ";
+
+}  // namespace
+
+void PrintBackErase(Context& cx) {
+  Screen& screen = cx.m.screen;
+  screen.CursorLeft();
+  screen.Put(" ");
+  screen.CursorLeft();
+}
+
+std::string WaitKey(Context& cx) {
+  while (true) {
+    std::string key = cx.m.keyboard.Poll();
+    if (!key.empty()) return key;
+    ServiceEvents(cx);
+    cx.m.keyboard.WaitForInput(kKeyWaitMs);
+  }
+}
+
+void HitAnyKey(Context& cx, int row, int col) {
+  Screen& screen = cx.m.screen;
+  bool placed = row > 0 && col > 0;
+  if (placed) screen.Locate(row, col);
+  screen.Print(kHitAnyKey);
+  WaitKey(cx);
+  if (placed) {
+    screen.Locate(row, col);
+    screen.Print(std::string(kHitAnyKey.size(), ' '));
+  } else {
+    for (size_t i = 0; i < kHitAnyKey.size(); ++i) PrintBackErase(cx);
+  }
+}
+
+void Delay(Context& cx, float seconds) {
+  float start = cx.m.clock.SecondsSinceMidnight();
+  if (!(seconds > 0)) return;
+  while (true) {
+    ServiceEvents(cx);
+    float now = cx.m.clock.SecondsSinceMidnight();
+    float passed = std::fabs(now - start);
+    if (passed >= seconds) return;
+    float left_ms = (seconds - passed) * 1000.0f;
+    int step = left_ms < kDelayStepMs ? static_cast<int>(std::ceil(left_ms)) : kDelayStepMs;
+    cx.m.clock.Sleep(step < 1 ? 1 : step);
+  }
+}
+
+int FileExists(Context& cx, std::string_view dos_name) {
+  Files& files = cx.m.files;
+  int number = files.FreeFile();
+  files.OpenRandom(number, dos_name, 1);
+  int result = files.Lof(number) >= 1 ? 1 : 0;
+  files.Close(number);
+  if (result == 0) files.Kill(dos_name);
+  return result;
+}
+
+std::string UpperKey(std::string key) {
+  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 32);
+  return key;
+}
+
+}  // namespace trov

@@ -1,0 +1,28 @@
+#include "shell/console/context.h"
+
+#include "platform/signals.h"
+
+namespace trov {
+
+void Announce(Context& cx, const char* module, const char* routine, float bug_sw) {
+  cx.state.LastModule = module;
+  cx.state.LastRoutine = routine;
+  cx.state.BugSW = bug_sw;
+}
+
+void ServiceEvents(Context& cx) {
+  ThrowIfSignalled();
+  if (cx.m.speaker.TakeTriggerEvent() && cx.queue_low_routine && !cx.in_queue_low_routine) {
+    cx.in_queue_low_routine = true;
+    try {
+      cx.queue_low_routine(cx);
+    } catch (...) {
+      cx.in_queue_low_routine = false;
+      throw;
+    }
+    cx.in_queue_low_routine = false;
+  }
+  cx.m.display.Present(cx.m.screen);
+}
+
+}  // namespace trov

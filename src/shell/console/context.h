@@ -1,0 +1,42 @@
+#pragma once
+// What every routine receives: the machine and the program-wide state.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace trov {
+
+struct ProgramState {
+  // 1 while the program runs unattended: nothing is asked.
+  int AutoMode = 0;
+  // The error context, set by the routines that announce themselves.
+  std::string LastModule;
+  std::string LastRoutine;
+  float BugSW = 0;
+  std::int16_t SysopNumber = 0;
+  std::int16_t SysopMailWaiting = 0;
+  int MenuChoice = 0;
+  // The background tune's progress.
+  float MusicStepNo = 0;
+  int MusicCount = 0;
+};
+
+struct Context {
+  Machine& m;
+  ProgramState state;
+  // The routine the speaker's queue-low trigger runs, once armed.
+  std::function<void(Context&)> queue_low_routine;
+  bool in_queue_low_routine = false;
+};
+
+// A routine's entry announcement for the error record.
+void Announce(Context& cx, const char* module, const char* routine, float bug_sw);
+
+// What happens between the program's steps: the screen is shown, the tune's
+// trigger is served and a signal ends the run. Every wait calls it.
+void ServiceEvents(Context& cx);
+
+}  // namespace trov

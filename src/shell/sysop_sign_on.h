@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/console/context.h"
+
+namespace trov {
+
+// Finds or makes the SYSOP record of Trov.Log, stamps it, and sets
+// SysopNumber and SysopMailWaiting.
+void SysopSignOn(Context& cx);
+
+}  // namespace trov
