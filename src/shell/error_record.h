@@ -18,8 +18,8 @@ std::string_view ErrorDescription(int code);
 std::array<std::string, 7> ErrorRecordLines(const ProgramState& state, int code,
                                             long location, const std::string& date,
                                             const std::string& time);
-// Closes every file, then shows and appends the record. A failure in here is
-// not caught again.
-void WriteErrorRecord(Context& cx, const Failure& failure);
+// Closes every file, then shows and appends the record, and returns its lines.
+// A failure in here is not caught again.
+std::array<std::string, 7> WriteErrorRecord(Context& cx, const Failure& failure);
 
 }  // namespace trov

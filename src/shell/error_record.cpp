@@ -1,0 +1,81 @@
+#include "shell/error_record.h"
+
+#include <utility>
+
+#include "shell/console/number_text.h"
+
+namespace trov {
+namespace {
+
+constexpr std::pair<int, std::string_view> kDescriptions[] = {
+    {5, " ..... Illegal function call"},
+    {6, " ..... Overflow"},
+    {7, " ..... Out of memory"},
+    {9, " ..... Subscript out of range"},
+    {11, " ..... Division by zero"},
+    {14, " ..... Out of string space"},
+    {24, " ..... Communications Device Timeout!"},
+    {25, " ..... Device fault [Connection lost!]"},
+    {51, " ..... Internal error!"},
+    {52, " ..... Bad file name or number"},
+    {53, " ..... File not found!"},
+    {55, " ..... File already open"},
+    {57, " ..... Device I/O Error .. Com overrun"},
+    {58, " ..... File already exists"},
+    {61, " ..... Disk Full!"},
+    {62, " ..... Input past end of file"},
+    {64, " ..... Bad file name"},
+    {68, " ..... Device unavailable"},
+    {69, " ..... Communication-buffer overflow"},
+    {70, " ..... Permission denied"},
+    {71, " ..... Disk not ready"},
+    {72, " ..... Disk media error!"},
+    {75, " ..... Path/File access error"},
+    {76, " ..... Path not found"},
+    {250, " ..... Inactive User, Software Timeout!"},
+};
+
+}  // namespace
+
+std::string_view ErrorDescription(int code) {
+  for (const auto& [known, description] : kDescriptions) {
+    if (known == code) return description;
+  }
+  return {};
+}
+
+std::array<std::string, 7> ErrorRecordLines(const ProgramState& state, int code, long location,
+                                            const std::string& date, const std::string& time) {
+  return {
+      "  ********* START OF ERROR RECORD **********",
+      "  On " + date + " at " + time + " by User ... ",
+      "    Last Module was " + state.LastModule,
+      "    Last Subroutine " + state.LastRoutine,
+      "    BugSW was " + NumberText(state.BugSW),
+      "  Runtime Reported --- Error #=" + NumberText(code) + std::string(ErrorDescription(code)),
+      "  Error Line #=" + NumberText(location),
+  };
+}
+
+std::array<std::string, 7> WriteErrorRecord(Context& cx, const Failure& failure) {
+  Files& files = cx.m.files;
+  try {
+    files.CloseAll();
+  } catch (const Failure&) {
+    // Every file is off the table even when one would not close; the record
+    // matters more than that second failure.
+  }
+  std::array<std::string, 7> lines =
+      ErrorRecordLines(cx.state, failure.code(), failure.location(), cx.m.clock.Date(),
+                       cx.m.clock.Time());
+  int error_file = files.FreeFile();
+  files.OpenAppend(error_file, kErrorFileName);
+  for (const std::string& line : lines) {
+    cx.m.screen.PrintLine(line);
+    files.WriteLine(error_file, line);
+  }
+  files.Close(error_file);
+  return lines;
+}
+
+}  // namespace trov
