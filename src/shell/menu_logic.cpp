@@ -1,0 +1,77 @@
+#include "shell/menu_logic.h"
+
+#include <string>
+
+#include "shell/console/console.h"
+
+namespace trov {
+namespace {
+
+struct MenuEntry {
+  char key;
+  const char* line;
+  const char* title;
+  int choice;
+};
+
+// In the order the lines stand on the screen, which is not the order of the
+// choice numbers.
+constexpr MenuEntry kMenu[] = {
+    {'Q', "Q) Quit .......... Terminate execution of utility program.", "Quit", 1},
+    {'C', "C) Convert ....... Plotwix file into level of Trov Dungon.",
+     "Convert Plotwix File(s)", 2},
+    {'U', "U) User .......... View/Edit User(s) Status/Location.", "User Log/Location", 3},
+    {'P', "P) Purge ......... Delete User(s) idle for ?, (You Input), days.", "Zap Idle User(s)",
+     7},
+    {'V', "V) View .......... Any level of the Trov.", "View Trov Level", 4},
+    {'M', "M) Make .......... A Trov Printable File.", "Make Print File", 9},
+    {'R', "R) Read .......... Mail to/from Trov Users.", "Read Trov Mail", 6},
+    {'S', "S) Send .......... Mail, (Sysop), to All Trov Users.", "Send Sysop Mail", 8},
+    {'D', "D) Trov.CFG ...... Review Current Trov Configuration.", "Review Configuration File",
+     5},
+};
+
+const MenuEntry* FindEntry(const std::string& key) {
+  if (key.size() != 1) return nullptr;  // extended keys carry a scan code, not a letter
+  for (const MenuEntry& entry : kMenu) {
+    if (entry.key == key[0]) return &entry;
+  }
+  return nullptr;
+}
+
+void DrawMenu(Screen& screen) {
+  screen.Clear();
+  screen.Locate(1, 2);
+  screen.Print("TrovUtil.EXE");
+  screen.Locate(1, 28);
+  screen.Print("Trov Sysop's Utility");
+  screen.Locate(1, 68);
+  screen.Print("Release 5.0");
+  screen.Locate(3, 29);
+  screen.Print("M A I N   M E N U");
+  int row = 4;
+  int column = 10;
+  for (const MenuEntry& entry : kMenu) {
+    row += row == 4 ? 1 : 2;
+    screen.Locate(row, column);
+    screen.Print(entry.line);
+  }
+  screen.Locate(row + 3, column + 15);
+  screen.Print("Input Your Choice => ");
+}
+
+}  // namespace
+
+int MenuLogic(Context& cx) {
+  Announce(cx, "TrovUtil", "MenuLogic Sub", 0);
+  Screen& screen = cx.m.screen;
+  DrawMenu(screen);
+  const MenuEntry* chosen = nullptr;
+  while (chosen == nullptr) chosen = FindEntry(UpperKey(WaitKey(cx)));
+  screen.PrintLine(chosen->title);
+  Delay(cx, 1);
+  cx.state.MenuChoice = chosen->choice;
+  return chosen->choice;
+}
+
+}  // namespace trov

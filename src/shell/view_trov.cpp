@@ -1,0 +1,129 @@
+#include "shell/view_trov.h"
+
+#include <string>
+
+#include "shell/console/console.h"
+#include "shell/console/number_text.h"
+
+namespace trov {
+namespace {
+
+constexpr char kDownArrow = '\x19';
+constexpr char kLeftTriangle = '\x11';
+constexpr char kHorizontalLine = '\xC4';
+// Label, value, two blanks, the triangle and the line are cut to this, then a
+// blank and the description follow.
+constexpr size_t kLineCut = 50;
+
+std::string TrimRight(std::string text) {
+  size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) return {};
+  return TrimRight(text.substr(begin));
+}
+
+const char* OnOff(const std::string& value, const char* off, const char* on) {
+  return value == "0" ? off : on;
+}
+
+// What line `line` means, chosen by its trimmed value.
+std::string Description(int line, const std::string& value) {
+  switch (line) {
+    case 2:
+      if (value == "0") return "Run as Local Game";
+      if (value == "1") return "Run as BBS Door";
+      return " Garbage!";
+    case 3: return "Max Idle seconds";
+    case 4: return "Max Minutes/day";
+    case 5:
+      if (value == "1") return "Use Com Port # 1";
+      if (value == "2") return "Use Com Port # 2";
+      return "Port Info, Garbage!";
+    case 6: return "Sysop's Name/Handle";
+    case 7: return "Start level in Trov";
+    case 8: return "Turns allowed each day";
+    case 9:
+      if (value == "0") return "Music always off";
+      if (value == "1") return "Music allowed on";
+      return "Music SW, Garbage!";
+    case 10: return "24 hour Music on time";
+    case 11: return "24 hour Music off time";
+    case 12: return OnOff(value, "Local Color OFF", "Local Color ON");
+    case 13: return OnOff(value, "Local Snoop OFF", "Local Snoop ON");
+    case 14: return OnOff(value, "Locked Baud OFF", "Locked Baud ON");
+    case 15: return "Locked Modem Speed";
+    default: return {};
+  }
+}
+
+std::string DisplayLine(int line, const std::string& data) {
+  std::string text = "Line #" + Digits(line) + ": ";
+  if (line < 10) text += ' ';
+  text = TrimRight(text + data);
+  if (line > 1) {
+    text += "  ";
+    text += kLeftTriangle;
+    text += std::string(60, kHorizontalLine);
+    text.resize(kLineCut);
+    text += ' ';
+  }
+  if (data.empty()) return text + "Missing data!";
+  return text + Description(line, Trim(data));
+}
+
+void ShowShortFileWarning(Context& cx) {
+  Screen& screen = cx.m.screen;
+  HitAnyKey(cx, 0, 0);
+  screen.Clear();
+  screen.Locate(10, 10);
+  screen.Print("Warning ... I was expecting to find more lines in");
+  screen.Locate(12, 10);
+  screen.Print("            the file than existed!");
+  screen.PrintLine();
+  HitAnyKey(cx, 14, 20);
+}
+
+}  // namespace
+
+void ViewTrov(Context& cx) {
+  Announce(cx, "TrovUtil", "ViewTrov Sub", 0);
+  Screen& screen = cx.m.screen;
+  Files& files = cx.m.files;
+  if (FileExists(cx, kConfigFileName) == 0) {
+    screen.Print("I can not locate the trov configuration file named ");
+    screen.PrintLine(kConfigFileName);
+    Delay(cx, 1);
+    return;
+  }
+  screen.Clear();
+  int number = files.FreeFile();
+  files.OpenInput(number, kConfigFileName);
+  screen.Locate(2, 1);
+  screen.PrintLine(std::string(" Column #1 ") + kDownArrow);
+  screen.Locate(1, 15);
+  screen.PrintLine("\"Display of Trov Configuration File " + std::string(kConfigFileName) + "\"");
+  int row = 3;
+  for (int line = 1; line <= ConfigLines; ++line) {
+    if (files.Eof(number)) {
+      files.Close(number);
+      ShowShortFileWarning(cx);
+      return;
+    }
+    std::string data = files.LineInput(number);
+    ++row;
+    screen.Locate(row, 2);
+    screen.PrintLine(DisplayLine(line, data));
+    if (line % 5 == 0) ++row;  // a blank row after each group of five
+  }
+  files.Close(number);
+  screen.PrintLine();
+  screen.Print(std::string(20, ' '));
+  HitAnyKey(cx, 0, 0);
+}
+
+}  // namespace trov
