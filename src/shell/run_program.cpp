@@ -1,7 +1,145 @@
 #include "shell/run_program.h"
 
-namespace trov {
+#include <unistd.h>
 
-int Main(int, char**) { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/host_files.h"
+#include "platform/plain_output.h"
+#include "platform/printer.h"
+#include "platform/signals.h"
+#include "platform/speaker.h"
+#include "platform/terminal/curses_terminal.h"
+#include "shell/command_line.h"
+#include "shell/error_record.h"
+#include "shell/start_up.h"
+
+namespace trov {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitNoTerminal = 2;
+
+bool HasUsableTerminal() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term && *term &&
+         std::string(term) != "dumb";
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  CommandLineRequest request = ReadCommandLine(arguments);
+  if (request == CommandLineRequest::kHelp) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (request == CommandLineRequest::kVersion) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+  bool unattended = request == CommandLineRequest::kUnattended;
+  bool has_terminal = HasUsableTerminal();
+  if (!unattended && !has_terminal) {
+    std::fputs(
+        "trovutil: the interactive utility needs a terminal (standard input and output on a "
+        "terminal, TERM set); start it with an argument for the unattended purge\n",
+        stderr);
+    return kExitNoTerminal;
+  }
+
+  // Ours before curses starts, so curses keeps its hands off these signals.
+  InstallSignalHandlers(has_terminal ? CursesTerminal::EmergencyReset() : "");
+  std::unique_ptr<CursesTerminal> terminal;
+  if (has_terminal) {
+    std::string why;
+    terminal = CursesTerminal::Start(why);
+    if (!terminal && !unattended) {
+      std::fprintf(stderr, "trovutil: cannot use this terminal: %s\n", why.c_str());
+      return kExitNoTerminal;
+    }
+  }
+
+  Screen screen;
+  PosixFiles host;
+  Files files(host, ".");
+  SilentSpeaker speaker;
+  SilentPrinter printer;
+  SystemClock system_clock;
+  SkippingClock skipping_clock;
+  PlainKeyboard plain_keyboard;
+  std::unique_ptr<PlainTranscript> transcript;
+  Display* display = nullptr;
+  Keyboard* keyboard = nullptr;
+  Clock* clock = nullptr;
+  if (terminal) {
+    display = terminal.get();
+    keyboard = terminal.get();
+    clock = &system_clock;
+  } else {
+    transcript = std::make_unique<PlainTranscript>(screen, stdout);
+    screen.SetObserver(transcript.get());
+    display = transcript.get();
+    keyboard = &plain_keyboard;
+    clock = &skipping_clock;
+  }
+  Machine machine{screen, *keyboard, *display, *clock, files, speaker, printer};
+  Context cx{machine, {}, {}, false};
+
+  int status = 0;
+  std::string for_stderr;
+  auto record_failure = [&](const Failure& failure) {
+    status = kExitFailure;
+    try {
+      std::array<std::string, 7> lines = WriteErrorRecord(cx, failure);
+      display->Present(screen);
+      if (terminal) {
+        // The record stays readable after the terminal's own screen is back.
+        for (const std::string& line : lines) for_stderr += Cp437ToUtf8(line) + "\n";
+      }
+    } catch (const std::exception& second) {
+      for_stderr += std::string("trovutil: the error record could not be written: ") +
+                    second.what() + "\n";
+    }
+    if (!failure.detail().empty()) for_stderr += "trovutil: " + failure.detail() + "\n";
+  };
+
+  try {
+    RunOutcome outcome = StartProgram(cx, unattended);
+    display->Present(screen);
+    if (outcome == RunOutcome::kUnattendedUnavailable) {
+      for_stderr += "trovutil: the unattended purge is not part of this build yet; nothing was "
+                    "changed\n";
+      status = kExitFailure;
+    }
+  } catch (const Failure& failure) {
+    record_failure(failure);
+  } catch (const Interrupted& interrupted) {
+    try {
+      files.CloseAll();
+    } catch (const Failure&) {
+    }
+    status = 128 + interrupted.signal_number();
+  } catch (const std::bad_alloc&) {
+    record_failure(Failure(error_code::kOutOfMemory, 0));
+  } catch (const std::exception& unexpected) {
+    record_failure(Failure(error_code::kInternalError, 0, unexpected.what()));
+  }
+
+  if (transcript) transcript->Flush();
+  if (terminal) terminal->Restore();
+  if (!for_stderr.empty()) std::fputs(for_stderr.c_str(), stderr);
+  return status;
+}
 
 }  // namespace trov
