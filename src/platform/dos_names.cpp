@@ -9,15 +9,16 @@ namespace {
 
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+// A "?" past the end of the text matches the blank that pads a DOS name, so
+// "Trov?.dat" takes Trov.dat as well as Trov5.dat.
 bool GlobPart(std::string_view pattern, std::string_view text) {
-  size_t i = 0;
-  for (; i < pattern.size(); ++i) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
     char p = pattern[i];
     if (p == '*') return true;
-    if (i >= text.size()) return false;
-    if (p != '?' && Fold(p) != Fold(text[i])) return false;
+    if (p == '?') continue;
+    if (i >= text.size() || Fold(p) != Fold(text[i])) return false;
   }
-  return i == text.size();
+  return pattern.size() >= text.size();
 }
 
 void SplitExtension(std::string_view name, std::string_view& base, std::string_view& ext) {

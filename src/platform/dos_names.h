@@ -18,7 +18,8 @@ std::vector<std::string> SplitDosName(std::string_view dos_name);
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // DOS wildcard match of a file name against a pattern: name and extension are
-// matched separately; "*" takes the rest of its part, "?" one character.
+// matched separately; "*" takes the rest of its part, "?" one character or
+// none at the end of the part.
 bool MatchesDosPattern(std::string_view pattern, std::string_view file_name);
 
 struct ResolvedName {

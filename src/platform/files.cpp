@@ -50,6 +50,9 @@ void Files::OpenAppend(int number, std::string_view dos_name) {
 void Files::Open(int number, std::string_view dos_name, FileMode mode, int record_length) {
   if (number < 1 || number > kMaxFileNumber) Raise(error_code::kBadFileNameOrNumber);
   if (open_.count(number)) Raise(error_code::kFileAlreadyOpen);
+  if (dos_name.find_first_of("*?") != std::string_view::npos) {
+    Raise(error_code::kBadFileName, "wildcard in " + std::string(dos_name));
+  }
   ResolvedName name = ResolveDosName(host_, root_, dos_name);
   int flags = 0;
   switch (mode) {
@@ -214,12 +217,16 @@ void Files::Kill(std::string_view dos_name) {
   ResolvedName name = ResolveDosName(host_, root_, dos_name);
   if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
   int exists = host_.Exists(name.host_path);
-  if (exists == 0) Raise(name.parent_missing ? error_code::kPathNotFound : error_code::kFileNotFound);
+  if (exists == 0) {
+    Raise(name.parent_missing ? error_code::kPathNotFound : error_code::kFileNotFound);
+  }
   if (host_.IsDirectory(name.host_path) == 1) Raise(error_code::kPathFileAccessError);
   if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, name.parent_missing, "delete");
 }
 
 int Files::KillPattern(std::string_view dos_pattern) {
+  // The pattern obeys the rules of a name: no "..", drive or "/" leads out of the game folder.
+  SplitDosName(dos_pattern);
   std::string pattern(dos_pattern);
   std::string folder;
   size_t slash = pattern.rfind('\\');
@@ -231,7 +238,6 @@ int Files::KillPattern(std::string_view dos_pattern) {
     if (dir.parent_missing || host_.IsDirectory(dir.host_path) != 1) return 0;
     directory = dir.host_path;
   }
-  if (pattern.empty()) Raise(error_code::kBadFileName);
   std::vector<DirectoryEntry> entries;
   if (host_.List(directory, entries) != 0) RaiseErrno(errno, true, false, "list");
   int removed = 0;

@@ -41,7 +41,10 @@ void Screen::Locate(int row, int column) {
 
 void Screen::Print(std::string_view text) {
   int start = held_wrap_ ? kColumns + 1 : column_;
-  if (start != 1 && start - 1 + static_cast<int>(text.size()) > kColumns) LineEnd();
+  int length = static_cast<int>(text.size());
+  // An item longer than a whole row just wraps; a shorter one that would not
+  // fit the rest of this row starts on the next.
+  if (start != 1 && length <= kColumns && start - 1 + length > kColumns) LineEnd();
   Put(text);
 }
 

@@ -12,7 +12,8 @@ void Announce(Context& cx, const char* module, const char* routine, float bug_sw
 
 void ServiceEvents(Context& cx) {
   ThrowIfSignalled();
-  if (cx.m.speaker.TakeTriggerEvent() && cx.queue_low_routine && !cx.in_queue_low_routine) {
+  // While the routine runs, a new trigger stays with the speaker until it has returned.
+  if (cx.queue_low_routine && !cx.in_queue_low_routine && cx.m.speaker.TakeTriggerEvent()) {
     cx.in_queue_low_routine = true;
     try {
       cx.queue_low_routine(cx);
