@@ -244,6 +244,27 @@ TEST(SysopSignOnTest, RecordNumberBeyond32767IsOverflow) {
   }
 }
 
+TEST(SysopSignOnTest, LogOfRandomBytesChangesOnlyTheRecordItTakes) {
+  // Random bytes: any Status but 1 is a free slot, so the first such record
+  // is taken; every other byte stays as it was.
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    test::TestMachine tm;
+    std::string log = test::RandomBytes(115 * 6 + 40, seed);
+    tm.WriteFile("Trov.Log", log);
+    SysopSignOn(tm.cx);
+    std::string after = tm.ReadFile("Trov.Log");
+    int taken = tm.cx.state.SysopNumber;
+    ASSERT_GE(taken, 1) << "seed " << seed;
+    size_t start = static_cast<size_t>(taken - 1) * 115;
+    ASSERT_EQ(after.size(), std::max(log.size(), start + 115)) << "seed " << seed;
+    EXPECT_EQ(after.substr(start, 115), NewSysopRecord()) << "seed " << seed;
+    EXPECT_EQ(after.substr(0, start), log.substr(0, start)) << "seed " << seed;
+    if (start + 115 < log.size()) {
+      EXPECT_EQ(after.substr(start + 115), log.substr(start + 115)) << "seed " << seed;
+    }
+  }
+}
+
 TEST(SysopSignOnTest, UnreadableLogIsAFailure) {
   test::TestMachine tm;
   std::filesystem::create_directory(tm.dir / "Trov.Log");
