@@ -42,7 +42,8 @@ std::vector<std::string> SplitDosName(std::string_view dos_name) {
     size_t end = dos_name.find('\\', start);
     std::string part(dos_name.substr(start, end == std::string_view::npos ? end : end - start));
     if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
-        part.find(':') != std::string::npos || part.find('\0') != std::string::npos) {
+        part.find(':') != std::string::npos || part.find('\0') != std::string::npos ||
+        std::count(part.begin(), part.end(), '.') > 1) {
       Raise(error_code::kBadFileName, "bad file name " + std::string(dos_name));
     }
     parts.push_back(std::move(part));

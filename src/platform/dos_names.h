@@ -11,7 +11,8 @@
 namespace trov {
 
 // The components of a DOS name split at "\"; error 64 for an empty name, an
-// empty component, ".", "..", a drive letter or a leading "\".
+// empty component, ".", "..", a drive letter, a leading "\" or a component
+// with more than one point (as "Trov5.5.DAT" from a level typed as 5.5).
 std::vector<std::string> SplitDosName(std::string_view dos_name);
 
 // Equal without regard to the letter case of A-Z.

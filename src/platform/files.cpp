@@ -191,6 +191,14 @@ std::string Files::LineInput(int number) {
   return line;
 }
 
+int Files::ReadByte(int number) {
+  OpenFile& file = Lookup(number, FileMode::kInput);
+  int next = PeekByte(file);
+  if (next < 0 || next == 26) return -1;
+  ++file.position;
+  return next;
+}
+
 void Files::Write(int number, std::string_view text) {
   OpenFile& file = Lookup(number, FileMode::kOutput, true);
   if (text.empty()) return;

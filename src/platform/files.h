@@ -50,6 +50,8 @@ class Files {
   bool Eof(int number);
   // Up to CR LF (or a lone CR or LF); error 62 when at the end already.
   std::string LineInput(int number);
+  // The next byte of a text input file, or -1 at the end (a byte 26 included).
+  int ReadByte(int number);
   // Text output.
   void Write(int number, std::string_view text);
   void WriteLine(int number, std::string_view text);

@@ -31,7 +31,8 @@ TEST(SplitDosName, SplitsAtBackslashes) {
 
 TEST(SplitDosName, BadNamesAreError64) {
   for (const char* name : {"", "..\\x", "a\\\\b", "C:x", "C:\\x", "\\x", "x\\", ".", "..",
-                           "TrovData\\..\\..\\x", "a\\.\\b", "a/b", "/etc/passwd"}) {
+                           "TrovData\\..\\..\\x", "a\\.\\b", "a/b", "/etc/passwd",
+                           "TrovData\\Trov5.5.DAT"}) {
     EXPECT_EQ(FailureCode([&] { SplitDosName(name); }), 64) << "\"" << name << "\"";
   }
   EXPECT_EQ(FailureCode([] { SplitDosName(std::string("a\0b", 3)); }), 64);

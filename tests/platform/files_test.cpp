@@ -222,6 +222,17 @@ TEST(FilesText, LineInputSplitsAtEveryKindOfLineEnd) {
   }
 }
 
+TEST(FilesText, ReadByteGivesEveryByteUpToTheEndOrAByte26) {
+  TestMachine tm;
+  tm.WriteFile("TrovData/Trov1", std::string("a\r\n\x00\xCD", 5) + "\x1A" + "hidden");
+  tm.files.OpenInput(1, "TrovData\\Trov1");
+  std::vector<int> bytes;
+  for (int b = tm.files.ReadByte(1); b >= 0; b = tm.files.ReadByte(1)) bytes.push_back(b);
+  EXPECT_EQ(bytes, (std::vector<int>{'a', '\r', '\n', 0, 0xCD}));
+  EXPECT_TRUE(tm.files.Eof(1));
+  EXPECT_EQ(tm.files.ReadByte(1), -1);
+}
+
 TEST(FilesText, MissingFileForInputIsError53Or76) {
   TestMachine tm;
   EXPECT_EQ(FailureCode([&] { tm.files.OpenInput(1, "Trov.CFG"); }), 53);
