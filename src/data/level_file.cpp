@@ -1,0 +1,133 @@
+#include "data/level_file.h"
+
+#include "data/day_number.h"
+#include "data/record_bytes.h"
+#include "platform/failure.h"
+#include "shell/console/number_text.h"
+
+namespace trov {
+namespace {
+
+std::string Whole(std::string_view bytes) {
+  std::string whole(bytes.substr(0, kLevelRecordLength));
+  whole.resize(kLevelRecordLength, '\0');
+  return whole;
+}
+
+// The level as it goes into a name: its number text without the blank.
+std::string LevelDigits(float level) {
+  std::string text = NumberText(level);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+LevelHeaderRecord Header(int row, int column, std::string_view caption) {
+  LevelHeaderRecord record;
+  record.RowText = FixedWidth(NumberText(row), 10);
+  record.ColumnText = FixedWidth(NumberText(column), 10);
+  // The caption stands at the start of 60 blanks, cut to the 58-byte field.
+  record.Caption = FixedWidth(caption, 58);
+  return record;
+}
+
+}  // namespace
+
+LevelHeaderRecord DecodeLevelHeader(std::string_view b) {
+  std::string bytes = Whole(b);
+  LevelHeaderRecord r;
+  r.RowText = ReadText(bytes, 0, 10);
+  r.ColumnText = ReadText(bytes, 10, 10);
+  r.Caption = ReadText(bytes, 20, 58);
+  r.LineEnd = ReadText(bytes, 78, 2);
+  return r;
+}
+
+std::string EncodeLevelHeader(const LevelHeaderRecord& r) {
+  std::string b(kLevelRecordLength, ' ');
+  WriteText(b, 0, 10, r.RowText);
+  WriteText(b, 10, 10, r.ColumnText);
+  WriteText(b, 20, 58, r.Caption);
+  b.replace(78, 2, FixedWidth(r.LineEnd, 2));
+  return b;
+}
+
+LevelRowRecord DecodeLevelRow(std::string_view b) {
+  std::string bytes = Whole(b);
+  LevelRowRecord r;
+  r.Cells = ReadText(bytes, 0, kGridColumns);
+  r.RowLabel = ReadText(bytes, 65, 13);
+  r.LineEnd = ReadText(bytes, 78, 2);
+  return r;
+}
+
+std::string EncodeLevelRow(const LevelRowRecord& r) {
+  std::string b(kLevelRecordLength, ' ');
+  WriteText(b, 0, kGridColumns, r.Cells);
+  WriteText(b, 65, 13, r.RowLabel);
+  b.replace(78, 2, FixedWidth(r.LineEnd, 2));
+  return b;
+}
+
+std::string LevelFileName(float level, LevelNameForm form) {
+  std::string digits = LevelDigits(level);
+  switch (form) {
+    case LevelNameForm::kConverter: return "TrovData\\Trov" + digits + ".DAT";
+    case LevelNameForm::kViewer: return "TrovData\\TROV" + digits + ".DAT";
+    case LevelNameForm::kTeleport: return "TrovData\\Trov" + digits + ".dat";
+  }
+  return {};
+}
+
+MarkerSpots FindMarkers(const LevelGrid& grid, int rows_used) {
+  MarkerSpots spots;
+  for (int r = 1; r <= rows_used && r <= kGridRows; ++r) {
+    const std::string& row = grid[static_cast<size_t>(r - 1)];
+    auto mark = [&](char letter, Spot& spot) {
+      size_t at = row.find(letter);
+      if (at != std::string::npos) spot = {r, static_cast<int>(at) + 1};
+    };
+    mark('U', spots.up);
+    mark('D', spots.down);
+    mark('X', spots.teleport);
+  }
+  return spots;
+}
+
+bool IsPathSquare(std::uint8_t cell) { return cell >= 169 && cell <= 218; }
+
+std::uint8_t PlayerGlyph(std::uint8_t cell) {
+  switch (cell) {
+    case 'f': case 'b': case 'c': case 'h': case 'l': case 'p': case 'w': return '!';
+    case 'O': case 'H': case 'V': case 'W': case 't': return '?';
+    case 'X': return 1;
+    default: return cell;
+  }
+}
+
+std::string ReadGridRow(Files& files, int level_file, int row) {
+  return DecodeLevelRow(files.Get(level_file, row + 4)).Cells;
+}
+
+void WriteLevelRecords(Files& files, int level_file, int level, const LevelGrid& grid,
+                       const MarkerSpots& markers) {
+  files.Put(level_file, 1, EncodeLevelHeader(Header(level, 0, "Trov Level" + NumberText(level))));
+  files.Put(level_file, 2,
+            EncodeLevelHeader(Header(markers.teleport.row, markers.teleport.column,
+                                     "Landing in Trov if teleported there!")));
+  files.Put(level_file, 3,
+            EncodeLevelHeader(Header(markers.up.row, markers.up.column,
+                                     "Location of stairs going up, row/column")));
+  files.Put(level_file, 4,
+            EncodeLevelHeader(Header(markers.down.row, markers.down.column,
+                                     "Location of stairs going down, row/column")));
+  for (int r = 1; r <= kGridRows; ++r) {
+    LevelRowRecord row;
+    row.Cells = FixedWidth(grid[static_cast<size_t>(r - 1)], kGridColumns);
+    row.RowLabel = FixedWidth(" Trov Row" + NumberText(r), 13);
+    files.Put(level_file, r + 4, EncodeLevelRow(row));
+  }
+}
+
+double HeaderNumber(std::string_view field) { return NumericValue(Trim(field)); }
+
+}  // namespace trov

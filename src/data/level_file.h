@@ -1,0 +1,81 @@
+#pragma once
+// Level files TrovData\TrovN.DAT: four header records and the 21 grid rows,
+// 80 bytes each, every record ending in LF CR.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace trov {
+
+inline constexpr int kLevelRecordLength = 80;
+inline constexpr int kGridRows = 21;
+inline constexpr int kGridColumns = 65;
+inline constexpr int kLevelRecords = 25;
+// Where players can stand.
+inline constexpr int kFirstDrawingRow = 3, kLastDrawingRow = 20;
+inline constexpr int kFirstDrawingColumn = 3, kLastDrawingColumn = 64;
+
+// Each row 65 cells, row 1 first.
+using LevelGrid = std::array<std::string, kGridRows>;
+
+struct LevelHeaderRecord {
+  std::string RowText = std::string(10, ' ');
+  std::string ColumnText = std::string(10, ' ');
+  std::string Caption = std::string(58, ' ');
+  std::string LineEnd = "\x0A\x0D";
+};
+
+struct LevelRowRecord {
+  std::string Cells = std::string(kGridColumns, ' ');
+  std::string RowLabel = std::string(13, ' ');
+  std::string LineEnd = "\x0A\x0D";
+};
+
+LevelHeaderRecord DecodeLevelHeader(std::string_view bytes);
+std::string EncodeLevelHeader(const LevelHeaderRecord& record);
+LevelRowRecord DecodeLevelRow(std::string_view bytes);
+std::string EncodeLevelRow(const LevelRowRecord& record);
+
+// The spellings the routines use; all name one file.
+enum class LevelNameForm {
+  kConverter,  // TrovData\Trov5.DAT
+  kViewer,     // TrovData\TROV5.DAT (viewer, printing, moving a player)
+  kTeleport,   // TrovData\Trov5.dat
+};
+std::string LevelFileName(float level, LevelNameForm form);
+
+struct Spot {
+  int row = 0;
+  int column = 0;
+  bool found() const { return row != 0 && column != 0; }
+  bool operator==(const Spot&) const = default;
+};
+
+struct MarkerSpots {
+  Spot up;        // "U"
+  Spot down;      // "D"
+  Spot teleport;  // "X"
+};
+
+// The last row holding each marker letter and, in it, the leftmost column;
+// rows 1 to `rows_used` of the grid are scanned.
+MarkerSpots FindMarkers(const LevelGrid& grid, int rows_used = kGridRows);
+
+// A player standing on one of these is on a path; anywhere else in a room.
+bool IsPathSquare(std::uint8_t cell);
+// What a player is shown of a cell.
+std::uint8_t PlayerGlyph(std::uint8_t cell);
+
+// Grid row r (1 to 21) of an open level file.
+std::string ReadGridRow(Files& files, int level_file, int row);
+// Records 1 to 25 as the converter writes them, to an open level file.
+void WriteLevelRecords(Files& files, int level_file, int level, const LevelGrid& grid,
+                       const MarkerSpots& markers);
+// A header's number field read back: blanks removed on both sides.
+double HeaderNumber(std::string_view field);
+
+}  // namespace trov
