@@ -9,18 +9,12 @@
 
 #include "platform/failure.h"
 #include "support/test_machine.h"
+#include "support/failure_code.h"
 
 namespace trov {
 namespace {
 
-int FailureCode(auto&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
+using test::FailureCode;
 
 TEST(SplitDosName, SplitsAtBackslashes) {
   EXPECT_EQ(SplitDosName("Trov.Log"), (std::vector<std::string>{"Trov.Log"}));

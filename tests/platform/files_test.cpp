@@ -14,31 +14,16 @@
 
 #include "platform/failure.h"
 #include "support/test_machine.h"
+#include "support/failure_code.h"
 
 namespace trov {
 namespace {
 
 using test::TestMachine;
 
-int FailureCode(auto&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
+using test::FailureCode;
 
-// Every regular file under the game directory, as relative host names.
-std::set<std::string> FilesIn(const TestMachine& tm) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(tm.dir.path())) {
-    if (entry.is_regular_file()) {
-      names.insert(std::filesystem::relative(entry.path(), tm.dir.path()).string());
-    }
-  }
-  return names;
-}
+std::set<std::string> FilesIn(const TestMachine& tm) { return test::RegularFilesUnder(tm.dir.path()); }
 
 std::vector<std::string> ReadAllLines(Files& files, int number) {
   std::vector<std::string> lines;

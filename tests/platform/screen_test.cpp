@@ -7,6 +7,7 @@
 
 #include "platform/failure.h"
 #include "support/expected_screen.h"
+#include "support/failure_code.h"
 
 namespace trov {
 namespace {
@@ -26,14 +27,7 @@ void NumberEveryRow(Screen& screen) {
   }
 }
 
-int FailureCode(auto&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
+using test::FailureCode;
 
 TEST(ScreenPrint, ItemThatWouldRunPastColumn80StartsOnTheNextRow) {
   Screen screen;

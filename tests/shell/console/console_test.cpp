@@ -11,6 +11,7 @@
 #include "shell/console/stepped_keyboard.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
+#include "support/failure_code.h"
 
 namespace trov {
 namespace {
@@ -20,14 +21,7 @@ using test::ScreenText;
 using test::SteppedRig;
 using test::TestMachine;
 
-int FailureCode(auto&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
+using test::FailureCode;
 
 // --- HitAnyKey, WaitKey ------------------------------------------------------------------
 
