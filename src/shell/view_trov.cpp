@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/record_bytes.h"
 #include "shell/console/console.h"
 #include "shell/console/number_text.h"
 
@@ -14,18 +15,6 @@ constexpr char kHorizontalLine = '\xC4';
 // Label, value, two blanks, the triangle and the line are cut to this, then a
 // blank and the description follow.
 constexpr size_t kLineCut = 50;
-
-std::string TrimRight(std::string text) {
-  size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return {};
-  return TrimRight(text.substr(begin));
-}
 
 const char* OnOff(const std::string& value, const char* off, const char* on) {
   return value == "0" ? off : on;
