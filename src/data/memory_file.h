@@ -1,0 +1,32 @@
+#pragma once
+// A player's memory file TrovData\GameN.DAT: 80-byte records, the player's
+// copy of the level in records 1 to 21 and the remembered map in 22 to 42.
+// Only the 65 cells of a record are the utility's; bytes 66 to 80 are the
+// game's and are kept as they are.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+namespace trov {
+
+inline constexpr int kMemoryRecordLength = 80;
+inline constexpr int kLevelCopyFirstRecord = 1;  // LevelCopy rows 1 to 21
+inline constexpr int kSeenMapFirstRecord = 22;   // SeenMap rows 1 to 21
+inline constexpr char kMemoryFilePattern[] = "TrovData\\Game*.dat";
+
+// The spellings the routines use; all name one file.
+enum class MemoryNameForm {
+  kPlayerView,  // TrovData\Game12.DAT
+  kTeleport,    // TrovData\Game12.Dat
+  kZap,         // TrovData\Game12.dat
+};
+std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form);
+
+// The 65 cells of record `record` of an open memory file.
+std::string ReadMemoryCells(Files& files, int memory_file, int record);
+// Replaces the 65 cells of a record, keeping its other bytes.
+void WriteMemoryCells(Files& files, int memory_file, int record, const std::string& cells);
+
+}  // namespace trov
