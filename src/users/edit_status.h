@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include "shell/console/context.h"
+
+namespace trov {
+
+// Minutes, moves, points, cash, cloak and (through EditInventory) items.
+void EditStatus(Context& cx, std::int64_t& current_user, int log_file);
+
+}  // namespace trov

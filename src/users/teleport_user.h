@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "shell/console/context.h"
+
+namespace trov {
+
+// The transporter dialogue: puts the player on another level's landing
+// square and rebuilds the player's memory file.
+void TeleportUser(Context& cx, std::int64_t& current_user, int log_file);
+
+}  // namespace trov
