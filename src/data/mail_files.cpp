@@ -1,0 +1,201 @@
+#include "data/mail_files.h"
+
+#include "data/record_bytes.h"
+#include "data/user_log.h"
+#include "platform/failure.h"
+
+namespace trov {
+namespace {
+
+std::string Whole(std::string_view bytes, size_t length) {
+  std::string whole(bytes.substr(0, length));
+  whole.resize(length, '\0');
+  return whole;
+}
+
+}  // namespace
+
+MailCntlRecord DecodeMailCntl(std::string_view b) {
+  std::string bytes = Whole(b, kMailCntlRecordLength);
+  MailCntlRecord r;
+  r.InUse = ReadInt16(bytes, 0);
+  r.FromUser = ReadInt16(bytes, 2);
+  r.ToUser = ReadInt16(bytes, 4);
+  r.FromName = ReadText(bytes, 6, 31);
+  r.ToName = ReadText(bytes, 37, 31);
+  r.SentDate = ReadText(bytes, 68, 10);
+  r.Topic = ReadText(bytes, 78, 30);
+  r.Word108 = ReadInt16(bytes, 108);
+  r.Word110 = ReadInt16(bytes, 110);
+  r.Word112 = ReadInt16(bytes, 112);
+  r.FirstLine = ReadInt16(bytes, 114);
+  r.LastLine = ReadInt16(bytes, 116);
+  return r;
+}
+
+std::string EncodeMailCntl(const MailCntlRecord& r) {
+  std::string b(kMailCntlRecordLength, '\0');
+  WriteInt16(b, 0, r.InUse);
+  WriteInt16(b, 2, r.FromUser);
+  WriteInt16(b, 4, r.ToUser);
+  WriteText(b, 6, 31, r.FromName);
+  WriteText(b, 37, 31, r.ToName);
+  WriteText(b, 68, 10, r.SentDate);
+  WriteText(b, 78, 30, r.Topic);
+  WriteInt16(b, 108, r.Word108);
+  WriteInt16(b, 110, r.Word110);
+  WriteInt16(b, 112, r.Word112);
+  WriteInt16(b, 114, r.FirstLine);
+  WriteInt16(b, 116, r.LastLine);
+  return b;
+}
+
+MailLineRecord DecodeMailLine(std::string_view b) {
+  std::string bytes = Whole(b, kMailLineRecordLength);
+  MailLineRecord r;
+  r.InUse = ReadInt16(bytes, 0);
+  r.Text = ReadText(bytes, 2, 55);
+  return r;
+}
+
+std::string EncodeMailLine(const MailLineRecord& r) {
+  std::string b(kMailLineRecordLength, '\0');
+  WriteInt16(b, 0, r.InUse);
+  WriteText(b, 2, 55, r.Text);
+  return b;
+}
+
+std::int16_t FirstLineOfSlot(std::int64_t slot) {
+  return CheckedInt16(static_cast<double>(LinesPerLetter * slot - (LinesPerLetter - 1)));
+}
+
+std::int16_t LastLineOfSlot(std::int64_t slot) {
+  return CheckedInt16(static_cast<double>(LinesPerLetter * slot));
+}
+
+bool LetterFilter::Passes(const MailCntlRecord& record) const {
+  return record.InUse == 1 && (!to_user || record.ToUser == *to_user);
+}
+
+int OpenMailIndex(Files& files, std::string_view dos_name) {
+  int number = files.FreeFile();
+  files.OpenRandom(number, dos_name, kMailCntlRecordLength);
+  return number;
+}
+
+int OpenMailText(Files& files, std::string_view dos_name) {
+  int number = files.FreeFile();
+  files.OpenRandom(number, dos_name, kMailLineRecordLength);
+  return number;
+}
+
+std::int64_t MailRecordCount(Files& files, int file) {
+  return files.Lof(file) / files.RecordLength(file);
+}
+
+std::int64_t CountLetters(Files& files, const LetterFilter& filter) {
+  int index = OpenMailIndex(files);
+  std::int64_t records = MailRecordCount(files, index);
+  std::int64_t count = 0;
+  for (std::int64_t k = 1; k <= records; ++k) {
+    if (filter.Passes(DecodeMailCntl(files.Get(index, k)))) ++count;
+  }
+  files.Close(index);
+  return count;
+}
+
+std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter) {
+  int index = OpenMailIndex(files);
+  std::int64_t records = MailRecordCount(files, index);
+  std::int64_t count = 0;
+  std::int64_t found = 0;
+  for (std::int64_t k = 1; k <= records && found == 0; ++k) {
+    if (filter.Passes(DecodeMailCntl(files.Get(index, k))) && ++count == n) found = k;
+  }
+  files.Close(index);
+  return found;
+}
+
+std::int64_t AllocateSlot(Files& files) {
+  int index = OpenMailIndex(files);
+  std::int64_t records = MailRecordCount(files, index);
+  std::int64_t slot = records + 1;
+  for (std::int64_t k = 1; k <= records; ++k) {
+    if (DecodeMailCntl(files.Get(index, k)).InUse != 1) {
+      slot = k;
+      break;
+    }
+  }
+  files.Close(index);
+  return slot;
+}
+
+void WriteLetter(Files& files, std::int64_t slot, const Letter& letter) {
+  MailCntlRecord record;
+  record.InUse = 1;
+  record.FromUser = CheckedInt16(static_cast<double>(letter.from_user));
+  record.ToUser = CheckedInt16(static_cast<double>(letter.to_user));
+  record.FromName = FixedWidth(letter.from_name, 31);
+  record.ToName = FixedWidth(letter.to_name, 31);
+  record.SentDate = FixedWidth(letter.sent_date, 10);
+  record.Topic = FixedWidth(Trim(letter.topic), 30);
+  record.Word108 = 0;
+  record.Word110 = 0;
+  record.Word112 = 1;
+  record.FirstLine = FirstLineOfSlot(slot);
+  record.LastLine = LastLineOfSlot(slot);
+  int index = OpenMailIndex(files);
+  files.Put(index, slot, EncodeMailCntl(record));
+  files.Close(index);
+  int text = OpenMailText(files);
+  for (int j = 1; j <= LinesPerLetter; ++j) {
+    MailLineRecord line;
+    line.InUse = 1;
+    line.Text = FixedWidth(letter.lines[static_cast<size_t>(j - 1)], 55);
+    files.Put(text, record.FirstLine - 1 + j, EncodeMailLine(line));
+  }
+  files.Close(text);
+}
+
+MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot) {
+  int index = OpenMailIndex(files);
+  MailCntlRecord record = DecodeMailCntl(files.Get(index, slot));
+  files.Close(index);
+  return record;
+}
+
+std::array<std::string, LinesPerLetter> ReadLetterLines(Files& files,
+                                                        const MailCntlRecord& index) {
+  std::array<std::string, LinesPerLetter> lines;
+  int text = OpenMailText(files);
+  // The reader takes the range the index names, at most seven lines of it.
+  for (int j = 0; j < LinesPerLetter && index.FirstLine + j <= index.LastLine; ++j) {
+    if (index.FirstLine + j < 1) continue;
+    lines[static_cast<size_t>(j)] = DecodeMailLine(files.Get(text, index.FirstLine + j)).Text;
+  }
+  files.Close(text);
+  return lines;
+}
+
+void DeleteLetter(Files& files, std::int64_t slot) {
+  int index = OpenMailIndex(files);
+  std::string bytes = files.Get(index, slot);
+  WriteInt16(bytes, 0, 0);
+  files.Put(index, slot, bytes);
+  files.Close(index);
+}
+
+void SetMailFlag(Files& files, int log_file, std::int64_t user) {
+  UserRecord record = ReadUser(files, log_file, user);
+  record.MailWaiting = 1;
+  WriteUser(files, log_file, user, record);
+}
+
+void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user) {
+  if (CountLetters(files, LetterFilter{user}) > 0) return;
+  UserRecord record = ReadUser(files, log_file, user);
+  record.MailWaiting = 0;
+  WriteUser(files, log_file, user, record);
+}
+
+}  // namespace trov

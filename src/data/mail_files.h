@@ -1,0 +1,91 @@
+#pragma once
+// The mail index MailCntl.dat (118-byte letter slots) and the mail text
+// Mail.dat (57-byte lines): the letter in slot k owns lines 7k-6 to 7k.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace trov {
+
+inline constexpr int kMailCntlRecordLength = 118;
+inline constexpr int kMailLineRecordLength = 57;
+inline constexpr int LinesPerLetter = 7;
+inline constexpr std::string_view kMailIndexName = "MailCntl.dat";
+inline constexpr std::string_view kMailTextName = "Mail.dat";
+
+struct MailCntlRecord {
+  std::int16_t InUse = 0;
+  std::int16_t FromUser = 0;
+  std::int16_t ToUser = 0;
+  std::string FromName = std::string(31, ' ');
+  std::string ToName = std::string(31, ' ');
+  std::string SentDate = std::string(10, ' ');
+  std::string Topic = std::string(30, ' ');
+  std::int16_t Word108 = 0;
+  std::int16_t Word110 = 0;
+  std::int16_t Word112 = 0;
+  std::int16_t FirstLine = 0;
+  std::int16_t LastLine = 0;
+};
+
+struct MailLineRecord {
+  std::int16_t InUse = 0;
+  std::string Text = std::string(55, ' ');
+};
+
+MailCntlRecord DecodeMailCntl(std::string_view bytes);
+std::string EncodeMailCntl(const MailCntlRecord& record);
+MailLineRecord DecodeMailLine(std::string_view bytes);
+std::string EncodeMailLine(const MailLineRecord& record);
+
+// The first and last line record of slot k; error 6 when they do not fit
+// the index's 16-bit fields.
+std::int16_t FirstLineOfSlot(std::int64_t slot);
+std::int16_t LastLineOfSlot(std::int64_t slot);
+
+// Which letters a count or search takes: every letter, or those to one user.
+struct LetterFilter {
+  std::optional<std::int64_t> to_user;
+  bool Passes(const MailCntlRecord& record) const;
+};
+
+int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName);
+int OpenMailText(Files& files, std::string_view dos_name = kMailTextName);
+std::int64_t MailRecordCount(Files& files, int file);
+
+// Letters in use that pass the filter.
+std::int64_t CountLetters(Files& files, const LetterFilter& filter);
+// The slot of the n-th letter in use that passes the filter, 0 when there is none.
+std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter);
+// The first free slot, or one past the last.
+std::int64_t AllocateSlot(Files& files);
+
+struct Letter {
+  std::int64_t from_user = 0;
+  std::int64_t to_user = 0;
+  std::string from_name;
+  std::string to_name;
+  std::string sent_date;
+  std::string topic;  // stored with its blanks trimmed
+  std::array<std::string, LinesPerLetter> lines;
+};
+
+// The index record, then the seven lines. Nothing is written when the slot's
+// line numbers or the users do not fit their fields.
+void WriteLetter(Files& files, std::int64_t slot, const Letter& letter);
+MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot);
+std::array<std::string, LinesPerLetter> ReadLetterLines(Files& files, const MailCntlRecord& index);
+// Frees the slot; its lines stay until the slot is used again.
+void DeleteLetter(Files& files, std::int64_t slot);
+
+// The addressee's MailWaiting through the open user log.
+void SetMailFlag(Files& files, int log_file, std::int64_t user);
+// MailWaiting back to 0 when no letter to the user is left.
+void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user);
+
+}  // namespace trov
