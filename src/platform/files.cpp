@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -267,6 +268,51 @@ bool Files::Exists(std::string_view dos_name) {
   ResolvedName name = ResolveDosName(host_, root_, dos_name);
   return !name.parent_missing && host_.Exists(name.host_path) == 1 &&
          host_.IsDirectory(name.host_path) == 0;
+}
+
+void Files::MakeFolder(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  if (name.parent_missing) Raise(error_code::kPathNotFound, "folder " + std::string(dos_name));
+  if (host_.MakeDirectory(name.host_path) != 0) {
+    RaiseErrno(errno, true, false, "folder " + std::string(dos_name));
+  }
+}
+
+void Files::RemoveFolder(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  std::vector<DirectoryEntry> entries;
+  if (host_.List(name.host_path, entries) != 0) {
+    RaiseErrno(errno, true, name.parent_missing, "folder " + std::string(dos_name));
+  }
+  for (const DirectoryEntry& entry : entries) {
+    if (!entry.is_regular) continue;
+    std::string path = name.host_path + "/" + entry.name;
+    if (IsOpenPath(path)) Raise(error_code::kFileAlreadyOpen);
+    if (host_.Unlink(path) != 0) RaiseErrno(errno, true, false, "delete");
+  }
+  if (host_.RemoveDirectory(name.host_path) != 0) {
+    RaiseErrno(errno, true, false, "folder " + std::string(dos_name));
+  }
+}
+
+std::vector<Files::FolderEntry> Files::ListFolder(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  std::vector<DirectoryEntry> entries;
+  if (host_.List(name.host_path, entries) != 0) {
+    RaiseErrno(errno, true, name.parent_missing, "folder " + std::string(dos_name));
+  }
+  std::vector<FolderEntry> result;
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.is_regular || entry.is_directory) result.push_back({entry.name, entry.is_directory});
+  }
+  std::sort(result.begin(), result.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return result;
+}
+
+bool Files::FolderExists(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  return !name.parent_missing && host_.IsDirectory(name.host_path) == 1;
 }
 
 }  // namespace trov

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_files.h"
 
@@ -65,6 +66,18 @@ class Files {
   std::string HostPath(std::string_view dos_name);
   // Whether a regular file of that name exists, without creating anything.
   bool Exists(std::string_view dos_name);
+
+  // Folders, for the program's own backups.
+  void MakeFolder(std::string_view dos_name);
+  // Removes a folder and the regular files in it (nothing deeper).
+  void RemoveFolder(std::string_view dos_name);
+  // The names in a folder, sorted; folders and regular files only.
+  struct FolderEntry {
+    std::string name;
+    bool is_folder = false;
+  };
+  std::vector<FolderEntry> ListFolder(std::string_view dos_name);
+  bool FolderExists(std::string_view dos_name);
 
  private:
   struct OpenFile {

@@ -96,4 +96,8 @@ int PosixFiles::IsDirectory(const std::string& path) {
   return S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
+int PosixFiles::MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777); }
+
+int PosixFiles::RemoveDirectory(const std::string& path) { return ::rmdir(path.c_str()); }
+
 }  // namespace trov

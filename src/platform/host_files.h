@@ -32,6 +32,9 @@ class HostFiles {
   // not, -1 on another failure.
   virtual int Exists(const std::string& path) = 0;
   virtual int IsDirectory(const std::string& path) = 0;
+  virtual int MakeDirectory(const std::string& path) = 0;
+  // Removes an empty folder.
+  virtual int RemoveDirectory(const std::string& path) = 0;
 };
 
 class PosixFiles : public HostFiles {
@@ -46,6 +49,8 @@ class PosixFiles : public HostFiles {
   int List(const std::string& directory, std::vector<DirectoryEntry>& entries) override;
   int Exists(const std::string& path) override;
   int IsDirectory(const std::string& path) override;
+  int MakeDirectory(const std::string& path) override;
+  int RemoveDirectory(const std::string& path) override;
 };
 
 }  // namespace trov

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace trov {
+
+// Copies a file whole: the bytes go to a temporary beside the target, which
+// then replaces the target, so the target is always the old file or the new
+// one. Error 53 when there is no such file to copy.
+void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_dos);
+
+}  // namespace trov
