@@ -1,0 +1,51 @@
+#include "levels/view_level.h"
+
+#include <string>
+
+#include "data/level_file.h"
+#include "levels/level_panel.h"
+#include "shell/console/console.h"
+#include "shell/console/line_input.h"
+
+namespace trov {
+namespace {
+
+constexpr int kPromptRow = 24, kPromptColumn = 21;
+
+// Opens the level file, draws its title and grid with `glyph`, closes it.
+LevelGrid DrawView(Context& cx, float level, const std::string& file_name,
+                   std::string_view view_title, int title_column, CellGlyph glyph) {
+  Files& files = cx.m.files;
+  int level_file = files.FreeFile();
+  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  DrawLevelTitle(cx, level, file_name, view_title, title_column);
+  LevelGrid grid = DrawLevelGrid(cx, level_file, glyph);
+  files.Close(level_file);
+  return grid;
+}
+
+}  // namespace
+
+void ViewLevel(Context& cx, float level) {
+  Screen& screen = cx.m.screen;
+  if (level < 1) {
+    screen.Print("  What Level => ");
+    level = InputNumber(cx);
+  }
+  screen.Clear();
+  std::string file_name = LevelFileName(level, LevelNameForm::kViewer);
+  if (FileExists(cx, file_name) == 0) {
+    ShowNoLevelFile(cx, level, file_name);
+    return;
+  }
+
+  LevelGrid grid = DrawView(cx, level, file_name, "\"Program's View of Trov\"", 20, StoredGlyph);
+  DrawLevelPanel(cx, FindMarkers(grid), kViewerPanel);
+  HitAnyKey(cx, kPromptRow, kPromptColumn);
+
+  screen.Clear();
+  DrawView(cx, level, file_name, "\"User's View of Trov\"", 22, PlayerGlyph);
+  HitAnyKey(cx, kPromptRow, kPromptColumn);
+}
+
+}  // namespace trov
