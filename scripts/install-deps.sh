@@ -9,6 +9,7 @@ packages=(
   ninja-build
   pkg-config
   libncurses-dev   # ncursesw
+  libasound2-dev   # ALSA, for the tune's sound
   libgtest-dev
   googletest
   tmux             # the end-to-end tests drive the program in tmux

@@ -40,11 +40,23 @@ void SystemClock::Sleep(int milliseconds) {
   }
 }
 
+double SystemClock::MonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
 float SkippingClock::SecondsSinceMidnight() {
   return static_cast<float>(
       std::fmod(SystemClock::SecondsSinceMidnight() + skipped_seconds_, 86400.0));
 }
 
-void SkippingClock::Sleep(int milliseconds) { skipped_seconds_ += milliseconds / 1000.0; }
+void SkippingClock::Sleep(int milliseconds) {
+  if (milliseconds > 0) skipped_seconds_ += milliseconds / 1000.0;
+}
+
+double SkippingClock::MonotonicSeconds() {
+  return SystemClock::MonotonicSeconds() + skipped_seconds_;
+}
 
 }  // namespace trov

@@ -12,6 +12,9 @@ class Clock {
   virtual std::string Date() = 0;  // mm-dd-yyyy
   virtual std::string Time() = 0;  // hh:mm:ss, 24-hour
   virtual void Sleep(int milliseconds) = 0;
+  // Seconds from an arbitrary start that only ever grow: no wrap at midnight,
+  // no jump when the date or time is set. The music queue runs on it.
+  virtual double MonotonicSeconds() = 0;
 };
 
 // The host's local time.
@@ -21,6 +24,7 @@ class SystemClock : public Clock {
   std::string Date() override;
   std::string Time() override;
   void Sleep(int milliseconds) override;
+  double MonotonicSeconds() override;
 };
 
 // The host's date and time, but sleeping only moves its own count of seconds
@@ -29,6 +33,7 @@ class SkippingClock : public SystemClock {
  public:
   float SecondsSinceMidnight() override;
   void Sleep(int milliseconds) override;
+  double MonotonicSeconds() override;
 
  private:
   double skipped_seconds_ = 0;

@@ -31,6 +31,7 @@ std::string SimulatedClock::Time() {
 }
 
 void SimulatedClock::Sleep(int milliseconds) {
+  if (milliseconds <= 0) return;
   slept_seconds_ += milliseconds / 1000.0;
   seconds_ += milliseconds / 1000.0;
   if (seconds_ >= 86400) {

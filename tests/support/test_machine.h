@@ -43,6 +43,8 @@ class SimulatedClock : public Clock {
   std::string Date() override { return date_; }
   std::string Time() override;
   void Sleep(int milliseconds) override;
+  // Only sleeping moves it, and Set does not: it never wraps or jumps.
+  double MonotonicSeconds() override { return slept_seconds_; }
   void Set(std::string date, double seconds_since_midnight) {
     date_ = std::move(date);
     seconds_ = seconds_since_midnight;
