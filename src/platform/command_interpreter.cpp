@@ -89,8 +89,8 @@ CommandResult RunCommandLine(Files& files, std::string_view command_line) {
     if (!files.Exists(words[1])) {
       output = "File not found - " + words[1] + "\r\n        0 file(s) copied\r\n";
     } else {
+      // A copy that worked prints nothing: only a failure leaves a word in the redirect file.
       CopyFile(files, words[1], words[2]);
-      output = "        1 file(s) copied\r\n";
     }
   } else {
     Raise(error_code::kIllegalFunctionCall, "unknown command line " + std::string(command_line));

@@ -85,6 +85,7 @@ TEST(CommandCopy, CopiesTheBytesExactlyAndReplacesTheTargetWhole) {
   tm.WriteFile("MailCntl.dat", std::string(200000, 'o'));  // longer than the source
   CommandResult result = RunCommandLine(tm.files, "Copy Junk1.dat MailCntl.dat > Junk.dat");
   EXPECT_EQ(result.screen_output, "");
+  EXPECT_EQ(tm.ReadFile("Junk.dat"), "");  // a copy that works says nothing
   EXPECT_EQ(tm.ReadFile("MailCntl.dat"), bytes);
   EXPECT_EQ(tm.ReadFile("Junk1.dat"), bytes);
   EXPECT_EQ(FilesIn(tm), (std::set<std::string>{"Junk1.dat", "MailCntl.dat", "Junk.dat"}));
@@ -99,12 +100,20 @@ TEST(CommandCopy, TargetIsFoundWhateverItsLetterCase) {
   EXPECT_EQ(tm.ReadFile("mail.dat"), "new");
 }
 
-TEST(CommandCopy, MissingSourceLeavesTheTargetAlone) {
+TEST(CommandCopy, WithoutRedirectionAWorkingCopyPrintsNothing) {
+  TestMachine tm;
+  tm.WriteFile("Junk1.dat", "new");
+  EXPECT_EQ(RunCommandLine(tm.files, "Copy Junk1.dat Mail.dat").screen_output, "");
+  EXPECT_EQ(tm.ReadFile("Mail.dat"), "new");
+}
+
+TEST(CommandCopy, MissingSourceLeavesTheTargetAloneAndSaysSo) {
   TestMachine tm;
   tm.WriteFile("MailCntl.dat", "keep");
   RunCommandLine(tm.files, "Copy Junk1.dat MailCntl.dat > Junk.dat");
   EXPECT_EQ(tm.ReadFile("MailCntl.dat"), "keep");
   EXPECT_FALSE(tm.HasFile("Junk1.dat"));
+  EXPECT_EQ(tm.ReadFile("Junk.dat"), "File not found - Junk1.dat\r\n        0 file(s) copied\r\n");
 }
 
 // Writes fail as on a full disk.

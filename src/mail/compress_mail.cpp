@@ -1,0 +1,168 @@
+#include "mail/compress_mail.h"
+
+#include <string>
+
+#include "data/mail_files.h"
+#include "data/record_bytes.h"
+#include "data/user_log.h"
+#include "platform/command_interpreter.h"
+#include "shell/console/console.h"
+
+namespace trov {
+namespace {
+
+constexpr std::string_view kWorkFile = "Junk1.dat";
+
+bool IsLive(const MailCntlRecord& record) { return record.InUse == 1; }
+
+// The slot marked free, every other byte as it was.
+void FreeSlot(Files& files, int index, std::int64_t slot, std::string bytes) {
+  WriteInt16(bytes, 0, 0);
+  files.Put(index, slot, bytes);
+}
+
+bool HasLetterTo(Files& files, int index, std::int64_t records, std::int64_t user) {
+  for (std::int64_t k = 1; k <= records; ++k) {
+    MailCntlRecord record = DecodeMailCntl(files.Get(index, k));
+    if (IsLive(record) && record.ToUser == user) return true;
+  }
+  return false;
+}
+
+void ClearMailFlag(Files& files, int log_file, std::int64_t user) {
+  // A user number that names no record of the log has no flag to clear;
+  // writing it would add a record to the log.
+  if (user < 1 || user > RecordCount(files, log_file)) return;
+  UserRecord record = ReadUser(files, log_file, user);
+  record.MailWaiting = 0;
+  WriteUser(files, log_file, user, record);
+}
+
+std::int64_t CountLive(Files& files, int index, std::int64_t records) {
+  std::int64_t live = 0;
+  for (std::int64_t k = 1; k <= records; ++k) {
+    if (IsLive(DecodeMailCntl(files.Get(index, k)))) ++live;
+  }
+  return live;
+}
+
+// Where the lowest hole lies and the first letter above it. Records below
+// `from` are known to be letters.
+struct Hole {
+  std::int64_t free_slot = 0;  // 0: the letters fill the slots up to the last one
+  std::int64_t live_slot = 0;
+};
+
+Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from) {
+  Hole hole;
+  std::int64_t records = MailRecordCount(files, index);
+  std::int64_t live_seen = from - 1;
+  for (std::int64_t k = from; k <= records && live_seen < live; ++k) {
+    if (IsLive(DecodeMailCntl(files.Get(index, k)))) {
+      ++live_seen;
+      if (hole.free_slot != 0) {
+        hole.live_slot = k;
+        return hole;
+      }
+    } else if (hole.free_slot == 0) {
+      hole.free_slot = k;
+    }
+  }
+  hole.free_slot = 0;  // only free records are left above the letters
+  return hole;
+}
+
+// The letter in `live_slot` changes places with the free record in
+// `free_slot`, its line numbers rewritten by the slot rule; its lines follow.
+void MoveLetterDown(Files& files, int index, const Hole& hole) {
+  std::string free_bytes = files.Get(index, hole.free_slot);
+  MailCntlRecord letter = DecodeMailCntl(files.Get(index, hole.live_slot));
+  letter.FirstLine = FirstLineOfSlot(hole.free_slot);
+  letter.LastLine = LastLineOfSlot(hole.free_slot);
+  files.Put(index, hole.live_slot, free_bytes);
+  files.Put(index, hole.free_slot, EncodeMailCntl(letter));
+  files.Close(index);
+
+  int text = OpenMailText(files);
+  std::int64_t from = LinesPerLetter * (hole.live_slot - 1) + 1;
+  std::int64_t to = letter.FirstLine;
+  for (int j = 0; j < LinesPerLetter; ++j) files.Put(text, to + j, files.Get(text, from + j));
+  files.Close(text);
+}
+
+// Records 1 to `records` of an open file into a fresh work file; closes both.
+void CopyToWorkFile(Files& files, int source, std::int64_t records) {
+  int work = files.FreeFile();
+  files.OpenRandom(work, kWorkFile, files.RecordLength(source));
+  for (std::int64_t k = 1; k <= records; ++k) files.Put(work, k, files.Get(source, k));
+  files.Close(source);
+  files.Close(work);
+}
+
+// The index is open and its letters fill slots 1 to `live`.
+void CutMailFiles(Files& files, int index, std::int64_t live) {
+  // A work file left by an interrupted run would add its tail to the copies.
+  if (files.Exists(kWorkFile)) files.Kill(kWorkFile);
+  CopyToWorkFile(files, index, live);
+  RunCommandLine(files, "Copy Junk1.dat MailCntl.dat > Junk.dat");
+  RunCommandLine(files, "Del Junk1.dat > Junk.dat");
+  CopyToWorkFile(files, OpenMailText(files), live * LinesPerLetter);
+  RunCommandLine(files, "Copy Junk1.dat Mail.dat > Junk.dat");
+  RunCommandLine(files, "Del Junk1.dat > Junk.dat");
+}
+
+}  // namespace
+
+void DeleteUserMail(Context& cx, std::int64_t user, int log_file) {
+  Files& files = cx.m.files;
+  constexpr std::string_view kIndexName = "MailCntl.Dat";
+  // Opening would create a missing index empty; a player without letters
+  // leaves no mail file behind.
+  if (!files.Exists(kIndexName)) return;
+  int index = OpenMailIndex(files, kIndexName);
+  std::int64_t records = MailRecordCount(files, index);
+  for (std::int64_t k = 1; k <= records; ++k) {
+    std::string bytes = files.Get(index, k);
+    MailCntlRecord record = DecodeMailCntl(bytes);
+    if (!IsLive(record)) continue;
+    if (record.ToUser == user) {
+      FreeSlot(files, index, k, bytes);
+    } else if (record.FromUser == user) {
+      FreeSlot(files, index, k, bytes);
+      if (!HasLetterTo(files, index, records, record.ToUser)) {
+        ClearMailFlag(files, log_file, record.ToUser);
+      }
+    }
+  }
+  files.Close(index);
+}
+
+void CompressMail(Context& cx) {
+  Files& files = cx.m.files;
+  cx.m.screen.PrintLine("  Compress Mail File(s)");
+  if (FileExists(cx, "Mailcntl.dat") == 0) return;
+
+  int index = OpenMailIndex(files);
+  std::int64_t records = MailRecordCount(files, index);
+  std::int64_t live = CountLive(files, index, records);
+  files.Close(index);
+  if (live < 1) {
+    RunCommandLine(files, "Del Mail*.dat > Junk.dat");
+    return;
+  }
+  if (live == records) return;
+
+  // Each pass fills the lowest hole with the next letter above it, so the
+  // letters keep their order and the files agree after every pass.
+  std::int64_t from = 1;
+  while (true) {
+    index = OpenMailIndex(files);
+    Hole hole = FindHole(files, index, live, from);
+    if (hole.free_slot == 0) break;
+    MoveLetterDown(files, index, hole);
+    from = hole.free_slot + 1;
+  }
+  CutMailFiles(files, index, live);
+}
+
+}  // namespace trov

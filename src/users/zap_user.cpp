@@ -1,0 +1,49 @@
+#include "users/zap_user.h"
+
+#include <string>
+
+#include "data/memory_file.h"
+#include "data/record_bytes.h"
+#include "data/user_log.h"
+#include "mail/compress_mail.h"
+#include "shell/console/console.h"
+
+namespace trov {
+namespace {
+
+// The sysop's yes, in either case; any other key keeps the player.
+bool SysopSaysZap(Context& cx, const std::string& name) {
+  Screen& screen = cx.m.screen;
+  screen.Clear();
+  screen.Locate(10, 10);
+  screen.Print("I am about to make  \" " + name + " \"  history.");
+  screen.Locate(12, 10);
+  screen.Print("Do you want this player zapped?  Yes/No => ");
+  if (UpperKey(WaitKey(cx)) != "Y") {
+    screen.PrintLine("User Data Saved!");
+    Delay(cx, 1);
+    return false;
+  }
+  screen.PrintLine("Zapping");
+  return true;
+}
+
+}  // namespace
+
+void ZapUser(Context& cx, std::int64_t record, int log_file) {
+  Files& files = cx.m.files;
+  std::string name = TrimRight(ReadUser(files, log_file, record).UserName);
+  if (cx.state.AutoMode != 1 && !SysopSaysZap(cx, name)) return;
+
+  DeleteUserMail(cx, record, log_file);
+
+  UserRecord user = ReadUser(files, log_file, record);
+  user.Status = 0;
+  WriteUser(files, log_file, record, user);
+
+  // FileExists removes an empty file itself, so no such file is left either way.
+  std::string memory = MemoryFileName(record, MemoryNameForm::kZap);
+  if (FileExists(cx, memory) == 1) files.Kill(memory);
+}
+
+}  // namespace trov
