@@ -185,13 +185,25 @@ void DeleteLetter(Files& files, std::int64_t slot) {
   files.Close(index);
 }
 
+namespace {
+
+// A letter from the game may name a user the log does not hold; such a flag
+// is nowhere to be kept, and writing it would grow the log.
+bool IsUserInLog(Files& files, int log_file, std::int64_t user) {
+  return user >= 1 && user <= RecordCount(files, log_file);
+}
+
+}  // namespace
+
 void SetMailFlag(Files& files, int log_file, std::int64_t user) {
+  if (!IsUserInLog(files, log_file, user)) return;
   UserRecord record = ReadUser(files, log_file, user);
   record.MailWaiting = 1;
   WriteUser(files, log_file, user, record);
 }
 
 void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user) {
+  if (!IsUserInLog(files, log_file, user)) return;
   if (CountLetters(files, LetterFilter{user}) > 0) return;
   UserRecord record = ReadUser(files, log_file, user);
   record.MailWaiting = 0;

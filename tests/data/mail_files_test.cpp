@@ -290,5 +290,16 @@ TEST(MailFlag, ClearedOnlyWhenNoLetterToTheUserIsLeft) {
   EXPECT_EQ(f.tm.files.FreeFile(), 1);
 }
 
+TEST(MailFlag, AUserTheLogDoesNotHoldIsLeftAlone) {
+  // Letters written by the game may name user 0 or one past the log.
+  for (std::int64_t user : {0, -4, 4, 40000}) {
+    LogFixture f;
+    SetMailFlag(f.tm.files, f.file, user);
+    ClearMailFlagIfNoLetter(f.tm.files, f.file, user);
+    f.tm.files.Close(f.file);
+    EXPECT_EQ(f.tm.ReadFile("Trov.Log"), f.log) << "user " << user;
+  }
+}
+
 }  // namespace
 }  // namespace trov
