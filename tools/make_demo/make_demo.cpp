@@ -1,6 +1,9 @@
-// trovdemo DIR: writes a small game directory to try trovutil on: Trov.CFG, one
-// drawing in TrovData and a user log of invented players, dated from today.
+// trovdemo DIR: writes a small game directory to try trovutil on: Trov.CFG, the
+// drawings of levels 1, 2 and 7 in TrovData with the level files the converter
+// makes of them, a user log of invented players with the sysop's record, dated
+// from today, and letters between the players and the sysop.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -10,7 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "data/level_file.h"
+#include "data/mail_files.h"
+#include "data/record_bytes.h"
 #include "data/user_record.h"
+#include "levels/drawing_reader.h"
+#include "levels/save_level.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/host_files.h"
 
 namespace trov {
 namespace {
@@ -60,6 +71,76 @@ const std::vector<std::string> kDrawingLevel1 = {
     "   +---------------------------------------------------+",
 };
 
+// Levels 2 and 7 drawn with the line characters of code page 437, as a sysop
+// would in an editor that has them; level 2 keeps some plain ASCII too.
+// Corridors of 176 are path squares, the blanks inside the walls rooms.
+const std::vector<std::string> kDrawingLevel2 = {
+    "╔════════╗             +-----------+",
+    "║   D    ║             |     b     |",
+    "║        ║#############|           |",
+    "╚═══╤════╝             +-----##----+",
+    "    ░                        ##",
+    "    ░   ┌──────────────┐     ##          ┌─────────────────┐",
+    "    ░   │  W        X  │     ##          │                 │",
+    "    ░░░░┤              ├░░░░░##░░░░░░░░░░┤   t         H   │",
+    "        │   f          │                 │                 │",
+    "        └──────┬───────┘                 └────────┬────────┘",
+    "               ░                                  ░",
+    "               ░                                  ░",
+    "   +-----------┴--------+                         ░",
+    "   |                    |░░░░░░░░░░░░░░░░░░░░░░░░░┘",
+    "   |   U            h   |",
+    "   +--------------------+",
+};
+
+// Level 7, where new players start (Trov.CFG line 7): grid row 10, column 45
+// is a room square of the big hall.
+const std::vector<std::string> kDrawingLevel7 = {
+    "┌────────────┐                       ╔══════════════════╗",
+    "│     U      │                       ║  p           H   ║",
+    "│            ├░░░░░░░░░░░░░░░░░░░░░░░╢                  ║",
+    "│   t        │                       ║                  ║",
+    "└─────┬──────┘                       ║         w        ║",
+    "      ░                              ║                  ║",
+    "      ░       ┌───────────────┐      ║                  ║",
+    "      ░       │               │      ║                  ║",
+    "      ░       │   O      X    ├░░░░░░╢                  ║",
+    "      ░       │               │      ║                  ║",
+    "      ░       └───────┬───────┘      ╚════════╤═════════╝",
+    "      ░               ░                       ░",
+    "      ░               ░                       ░",
+    "  ┌───┴───────┐       ░             ┌─────────┴───┐",
+    "  │           │       ░░░░░░░░░░░░░░┤             │",
+    "  │   l    V  │                     │    D     c  │",
+    "  │           │                     │             │",
+    "  └───────────┘                     └─────────────┘",
+};
+
+struct DemoLevel {
+  int level;
+  const std::vector<std::string>& drawing;
+};
+
+const DemoLevel kLevels[] = {{1, kDrawingLevel1}, {2, kDrawingLevel2}, {7, kDrawingLevel7}};
+
+// The CP437 bytes of a UTF-8 text.
+std::string Cp437Text(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    ++i;
+    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) {
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    }
+    int byte = UnicodeToCp437(cp);
+    if (byte < 0) throw std::runtime_error("a drawing holds a character outside code page 437");
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
+
 // Today's date moved back by a number of days, as mm-dd-yyyy.
 std::string DateDaysAgo(int days) {
   std::time_t now = std::time(nullptr);
@@ -90,26 +171,27 @@ struct DemoPlayer {
 
 // Name, days since the last visit, time, level, row, column, in room, minutes,
 // moves, points, cash, inventory, then mail waiting, cloaked, teleport level and
-// status where they differ. Grid positions on level 1 are blanks inside its
-// rooms (drawing line + 2, position + 2).
+// status where they differ. Grid positions are squares of the level's drawing
+// (drawing line + 2, position + 2): blanks inside rooms, or corridor squares
+// for the players on a path.
 const std::vector<DemoPlayer> kPlayers = {
     {"Marla Thistlewood", 0, "09:14:52", 1, 4, 8, 1, 34, 120, 15230, 2240,
      "11010000100000010000", 1},
-    {"Grimble", 1, "21:40:07", 3, 9, 30, 0, 58, 12, 4410, 310, "10000001000000000000"},
+    {"Grimble", 1, "21:40:07", 2, 10, 30, 0, 58, 12, 4410, 310, "10000001000000000000"},
     {"Sable Wren", 3, "17:02:33", 1, 16, 20, 1, 12, 377, 820, 640, "01000100001000000000", 0, 1},
-    {"Dunstan Pike", 6, "06:55:10", 2, 12, 44, 1, 47, 89, 7125, 1875, "10100010110100100000"},
+    {"Dunstan Pike", 6, "06:55:10", 2, 11, 47, 1, 47, 89, 7125, 1875, "10100010110100100000"},
     // A free slot: the player was deleted, the bytes stay.
-    {"Old Hobnail", 200, "13:13:13", 4, 7, 22, 1, 60, 0, 2950, 15, "00000000000000000000", 0, 0,
+    {"Old Hobnail", 200, "13:13:13", 1, 16, 10, 1, 60, 0, 2950, 15, "00000000000000000000", 0, 0,
      0, 0},
     {"Juniper Vale", 0, "11:27:45", 1, 17, 50, 1, 8, 460, 1310, 1180, "00010000000011000000"},
-    {"Captain Fennick", 20, "19:31:02", 5, 14, 33, 0, 60, 0, 22860, 5605, "11111000111000001110", 0,
+    {"Captain Fennick", 20, "19:31:02", 7, 14, 25, 0, 60, 0, 22860, 5605, "11111000111000001110", 0,
      0, 2},
-    {"Tarquin Mossby", 45, "23:05:49", 2, 5, 12, 1, 21, 233, 3390, 740, "00100000000000000000"},
+    {"Tarquin Mossby", 45, "23:05:49", 2, 5, 6, 1, 21, 233, 3390, 740, "00100000000000000000"},
     {"Newcomer Pell", 12, "20:48:16", 7, 10, 45, 1, 3, 500, 0, 1000, "00000000000000000000", 0, 0,
      7},
     {"Lady Kestrel", 90, "08:19:27", 1, 11, 30, 1, 44, 150, 9870, 4420, "00001100000100000001"},
-    {"Bodo the Bold", 400, "15:36:58", 6, 18, 60, 0, 60, 0, 31004, 12, "10001000000000000100"},
-    {"Red Ottoline", 2, "22:11:39", 3, 3, 5, 1, 60, 5, 98765, 123456, "11111111111111111111"},
+    {"Bodo the Bold", 400, "15:36:58", 2, 16, 42, 0, 60, 0, 31004, 12, "10001000000000000100"},
+    {"Red Ottoline", 2, "22:11:39", 7, 4, 5, 1, 60, 5, 98765, 123456, "11111111111111111111"},
     {"Wick Ambersmoke", 29, "07:42:04", 1, 16, 52, 1, 15, 402, 2115, 990, "00000010000001000000"},
 };
 
@@ -147,12 +229,118 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Each drawing, then its level file made as the converter makes it.
+void WriteLevels(const fs::path& dir) {
+  PosixFiles host;
+  Files files(host, dir.string());
+  for (const DemoLevel& demo : kLevels) {
+    std::string drawing_name = DrawingFileName(static_cast<float>(demo.level));
+    std::string drawing;
+    for (const std::string& line : demo.drawing) drawing += Cp437Text(line) + kLineEnd;
+    WriteWholeFile(files.HostPath(drawing_name), drawing);
+    LevelGrid grid = FramedGrid();
+    int number = files.FreeFile();
+    files.OpenInput(number, drawing_name);
+    int last_row = ReadDrawing(files, number, grid);
+    files.Close(number);
+    SaveLevelFile(files, static_cast<float>(demo.level), grid, FindMarkers(grid, last_row));
+  }
+}
+
+// The sysop's record, as the sign-on makes it when the log has no free slot
+// left: the letters below need its number.
+constexpr const char* kSysop = "SYSOP";
+
+UserRecord SysopRecord() {
+  UserRecord r = NewUserRecord();
+  r.UserName = kSysop;
+  r.LastDate = DateDaysAgo(0);
+  r.LastTime = "08:30:00";
+  r.MinutesRan = 0;
+  r.Cloaked = 1;
+  return r;
+}
+
+struct DemoLetter {
+  std::int16_t in_use;
+  const char* from;  // names in the log
+  const char* to;
+  int days_ago;
+  const char* topic;
+  std::array<const char*, LinesPerLetter> lines;
+};
+
+// In slot order. Slot 3 was deleted and keeps its letter until the mail is
+// compacted; the purge deletes the letters of the long idle players.
+const std::vector<DemoLetter> kLetters = {
+    {1, "Marla Thistlewood", kSysop, 0, "Stuck behind the east door",
+     {"Dear Sysop,", "", "The door on the east side of the big hall will not",
+      "open, and I carry the Brass Key. Is it a bug, or am I",
+      "missing something? Three nights I have tried it now.", "", "Marla"}},
+    {1, kSysop, "Grimble", 1, "Welcome back",
+     {"Grimble,", "", "Good to see you in the Trov again. The stairs of",
+      "level 2 moved last week, so look before you leap.", "Mind the corridor past the well.",
+      "", "Your Sysop"}},
+    {0, "Old Hobnail", kSysop, 205, "Gone fishing",
+     {"Sysop,", "", "I shall be away for the summer. Keep my gold safe.", "", "", "",
+      "Hobnail"}},
+    {1, "Lady Kestrel", kSysop, 91, "My Magic Charm",
+     {"To the keeper of the Trov:", "", "My Magic Charm vanished the night the lights went",
+      "out on level 1. Could it be found and given back?", "", "With thanks,",
+      "Lady Kestrel"}},
+    {1, "Juniper Vale", "Marla Thistlewood", 0, "Meet me on level 2",
+     {"Marla,", "", "Found a room full of old torches past the stairs.",
+      "Meet me there tonight and bring the key.", "", "", "Juniper"}},
+    {1, "Bodo the Bold", "Tarquin Mossby", 401, "You owe me a torch",
+     {"Tarquin,", "", "You borrowed my Lit Torch and never gave it back.", "I want it back.", "",
+      "", "Bodo"}},
+};
+
+std::int16_t UserNumberOf(const std::vector<UserRecord>& users, const char* name) {
+  for (size_t k = 0; k < users.size(); ++k) {
+    if (TrimRight(users[k].UserName) == name) return static_cast<std::int16_t>(k + 1);
+  }
+  throw std::runtime_error(std::string("a demo letter names no player ") + name);
+}
+
+// MailCntl.dat and Mail.dat of the letters; every MailWaiting is 1 exactly
+// when a letter in use is addressed to that user.
+void WriteLetters(const fs::path& dir, std::vector<UserRecord>& users) {
+  std::string index;
+  std::string text;
+  for (UserRecord& user : users) user.MailWaiting = 0;
+  std::int64_t slot = 0;
+  for (const DemoLetter& letter : kLetters) {
+    ++slot;
+    MailCntlRecord r;
+    r.InUse = letter.in_use;
+    r.FromUser = UserNumberOf(users, letter.from);
+    r.ToUser = UserNumberOf(users, letter.to);
+    r.FromName = FixedWidth(letter.from, 31);
+    r.ToName = FixedWidth(users[static_cast<size_t>(r.ToUser - 1)].UserName, 31);
+    r.SentDate = DateDaysAgo(letter.days_ago);
+    r.Topic = FixedWidth(letter.topic, 30);
+    r.Word112 = 1;
+    r.FirstLine = FirstLineOfSlot(slot);
+    r.LastLine = LastLineOfSlot(slot);
+    index += EncodeMailCntl(r);
+    for (const char* line : letter.lines) text += EncodeMailLine({1, FixedWidth(line, 55)});
+    if (letter.in_use == 1) users[static_cast<size_t>(r.ToUser - 1)].MailWaiting = 1;
+  }
+  WriteWholeFile(dir / std::string(kMailIndexName), index);
+  WriteWholeFile(dir / std::string(kMailTextName), text);
+}
+
 void MakeDemo(const fs::path& dir) {
   fs::create_directories(dir / "TrovData");
   WriteWholeFile(dir / "Trov.CFG", TextLines(kConfigLines));
-  WriteWholeFile(dir / "TrovData" / "Trov1", TextLines(kDrawingLevel1));
+  WriteLevels(dir);
+  std::vector<UserRecord> users;
+  for (const DemoPlayer& player : kPlayers) users.push_back(RecordOf(player));
+  users.push_back(SysopRecord());
+  WriteLetters(dir, users);
   std::string log;
-  for (const DemoPlayer& player : kPlayers) log += EncodeUserRecord(RecordOf(player));
+  for (const UserRecord& user : users) log += EncodeUserRecord(user);
   WriteWholeFile(dir / std::string(kUserLogName), log);
 }
 

@@ -1,0 +1,163 @@
+#include "levels/make_trov.h"
+
+#include <string>
+#include <string_view>
+
+#include "data/level_file.h"
+#include "levels/drawing_reader.h"
+#include "levels/mirror_drawing.h"
+#include "levels/save_level.h"
+#include "shell/console/console.h"
+#include "shell/console/line_input.h"
+#include "shell/console/number_text.h"
+
+namespace trov {
+namespace {
+
+constexpr int kPanelColumn = 67;
+constexpr char kSmiley = '\x01';
+
+void PrintAt(Screen& screen, int row, int column, std::string_view text) {
+  screen.Locate(row, column);
+  screen.Print(text);
+}
+
+// The title screen; the level typed, 0 for an empty answer.
+float AskForLevel(Context& cx) {
+  Screen& screen = cx.m.screen;
+  screen.SetColor(11, 4);
+  screen.Clear();
+  for (std::string_view line : {
+           "",
+           "  *******************",
+           "  * Trov Initalizer *",
+           "  *******************",
+           "",
+           "  Subroutine MakeTrov",
+           "  This program is used to convert a plotwix type file",
+           "  into a trov?.dat file that can be used by the TROV door.",
+           "",
+           "       File [Trov?] => File [Trov?.dat]",
+           "     You supply \"?\",  which is trov level",
+           "       Legal Range is ..... 0 < ? < 100",
+           "",
+       }) {
+    screen.PrintLine(line);
+  }
+  screen.Print("  What level needs conversion?, Input 0 to Quit >> ");
+  return InputNumber(cx);
+}
+
+// Rows 3 and 4 (or 7 and 8) of the marker panel for one kind of stairs.
+void ShowStairs(Screen& screen, int row, const Spot& stairs) {
+  if (!stairs.found()) {
+    PrintAt(screen, row, kPanelColumn, "  NONE");
+    return;
+  }
+  PrintAt(screen, row, kPanelColumn, "  at ROW" + NumberText(stairs.row));
+  PrintAt(screen, row + 1, kPanelColumn, "  Column" + NumberText(stairs.column));
+}
+
+// Clears the screen, reads the drawing into `grid` while showing it in its
+// frame, and shows where the stairs are.
+MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_name,
+                        const std::string& level_name, LevelGrid& grid) {
+  Screen& screen = cx.m.screen;
+  Files& files = cx.m.files;
+  screen.Clear();
+  grid = FramedGrid();
+  screen.PrintLine("  File [" + drawing_name + "]  Trov picture (Users View!)");
+  int number = files.FreeFile();
+  files.OpenInput(number, drawing_name);
+  int last_row = ReadDrawing(files, number, grid, [&](int row) {
+    // The top frame waits for its tees until line 1 is in.
+    if (row == kFirstDrawingRow) screen.PrintLine(grid[1]);
+    screen.Locate(row, 1);
+    screen.PrintLine(grid[static_cast<size_t>(row - 1)]);
+    ServiceEvents(cx);
+  });
+  files.Close(number);
+  for (int row = last_row; row <= kGridRows; ++row) {
+    PrintAt(screen, row, 1, grid[static_cast<size_t>(row - 1)]);
+  }
+  MarkerSpots markers = FindMarkers(grid, last_row);
+
+  PrintAt(screen, 2, kPanelColumn, "Stairs UP!");
+  ShowStairs(screen, 3, markers.up);
+  PrintAt(screen, 6, kPanelColumn, "Stairs Down!");
+  ShowStairs(screen, 7, markers.down);
+  PrintAt(screen, 1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
+  PrintAt(screen, 22, 3, std::string(75, ' '));
+  return markers;
+}
+
+void ShowMissingTeleport(Context& cx, const std::string& drawing_name) {
+  Screen& screen = cx.m.screen;
+  PrintAt(screen, 22, 1, "  No X found for teleport location (in room)");
+  screen.PrintLine("  Bad File is " + drawing_name);
+  screen.PrintLine("  Trov error forces program to terminate without saving!");
+  HitAnyKey(cx, 0, 0);
+}
+
+void ShowTeleport(Screen& screen, const Spot& teleport) {
+  PrintAt(screen, teleport.row, teleport.column, std::string(1, kSmiley));
+  const std::string panel[] = {
+      "Teleport",
+      "  to Row" + NumberText(teleport.row) + " ",
+      "  Column" + NumberText(teleport.column) + " ",
+      " ==========",
+      " Important!",
+      std::string("    \" ") + kSmiley + " \"",
+      "  Teleport",
+      "  must  be",
+      "  in Room!",
+      " ==========",
+  };
+  int row = 10;
+  for (const std::string& line : panel) PrintAt(screen, row++, kPanelColumn, line);
+}
+
+// S, M or A; other keys are ignored.
+char AskSaveMirrorAbort(Context& cx) {
+  Screen& screen = cx.m.screen;
+  screen.Locate(23, 2);
+  screen.PrintLine(" S)ave, M)irror, A)bort ... Choice => ");
+  while (true) {
+    std::string key = UpperKey(WaitKey(cx));
+    if (key == "S" || key == "M" || key == "A") return key[0];
+  }
+}
+
+}  // namespace
+
+void MakeTrov(Context& cx) {
+  Announce(cx, "TrovFix", "MakeTrov Sub", 0);
+  while (true) {
+    float level = AskForLevel(cx);
+    if (level < 1 || level > 99) return;
+    std::string drawing_name = DrawingFileName(level);
+    std::string level_name = LevelFileName(level, LevelNameForm::kConverter);
+    char choice = 'M';
+    while (choice == 'M') {
+      LevelGrid grid;
+      MarkerSpots markers = ShowDrawing(cx, level, drawing_name, level_name, grid);
+      if (!markers.teleport.found()) {
+        ShowMissingTeleport(cx, drawing_name);
+        return;
+      }
+      ShowTeleport(cx.m.screen, markers.teleport);
+      choice = AskSaveMirrorAbort(cx);
+      if (choice == 'A') return;
+      if (choice == 'M') {
+        MirrorDrawing(cx, drawing_name);
+      } else {
+        cx.m.screen.PrintLine("  Saving Trov as [" + level_name + "]");
+        cx.state.BugSW = 1;
+        SaveLevelFile(cx.m.files, level, grid, markers);
+        cx.state.BugSW = 9;
+      }
+    }
+  }
+}
+
+}  // namespace trov

@@ -1,0 +1,19 @@
+#include "levels/save_level.h"
+
+#include <string>
+
+namespace trov {
+
+void SaveLevelFile(Files& files, float level, const LevelGrid& grid, const MarkerSpots& markers) {
+  std::string name = LevelFileName(level, LevelNameForm::kConverter);
+  files.CloseAll();
+  int number = files.FreeFile();
+  files.OpenOutput(number, name);
+  files.Close(number);
+  files.OpenRandom(number, name, kLevelRecordLength);
+  // The name was accepted, so the level is a whole number.
+  WriteLevelRecords(files, number, static_cast<int>(level), grid, markers);
+  files.CloseAll();
+}
+
+}  // namespace trov

@@ -1,0 +1,15 @@
+#pragma once
+// A converted grid saved as its level file, the whole file replaced.
+
+#include "data/level_file.h"
+#include "platform/files.h"
+
+namespace trov {
+
+// Closes every open file, empties (or creates) TrovData\TrovN.DAT, writes
+// records 1 to 25 and closes every file again. A level with a fraction gives
+// a name with two points, which the file layer refuses before anything is
+// written.
+void SaveLevelFile(Files& files, float level, const LevelGrid& grid, const MarkerSpots& markers);
+
+}  // namespace trov
