@@ -242,6 +242,79 @@ for ((r = 0; r < records; r++)); do
     fail "record $((r + 1)) is to be teleported to level $teleport, which has no level file"
 done
 
+# Memory files of several players: TrovData/GameN.DAT for a user N in use,
+# 42 records of 80 bytes; records 1 to 21 hold the cells of the player's level
+# file row for row; the remembered map has a blank row 1, the double frame on
+# rows 2 to 21, and the 3 by 5 squares around the player's own as a player is
+# shown them. One or two players have seen more; some player in use has no
+# memory file, so the player's view can say so.
+check_memory() (
+  export LC_ALL=C
+  local memory=$1 n=$2
+  local problems=0
+  problem() {
+    echo "FAIL: memory file of user $n: $*"
+    problems=$((problems + 1))
+  }
+  if ! ((n >= 1 && n <= records)) || [[ ${statuses[n]} -ne 1 ]]; then
+    problem "not a player in use"
+    return 1
+  fi
+  [[ $(stat -c %s "$memory") -eq $((42 * 80)) ]] || problem "not 42 records of 80 bytes"
+  local level file k
+  level=$(word_at "$log" $(((n - 1) * 115 + 63)))
+  file="$game/TrovData/Trov$level.DAT"
+  [[ -f $file ]] || { problem "level $level has no level file"; return 1; }
+  for ((k = 1; k <= 21; k++)); do
+    cmp -s <(bytes_at "$memory" $(((k - 1) * 80)) 65) <(bytes_at "$file" $(((k + 3) * 80)) 65) ||
+      problem "record $k is not grid row $k of level $level"
+  done
+  local across
+  across=$(printf '\315%.0s' {1..62})
+  [[ $(bytes_at "$memory" $((21 * 80)) 65) == "$(printf '%65s' '')" ]] || problem "map row 1"
+  [[ $(bytes_at "$memory" $((22 * 80)) 65) == " "$'\311'"$across"$'\273' ]] || problem "map row 2"
+  [[ $(bytes_at "$memory" $((41 * 80)) 65) == " "$'\310'"$across"$'\274' ]] || problem "map row 21"
+  local seen=0 row
+  for ((k = 24; k <= 41; k++)); do
+    row=$(bytes_at "$memory" $(((k - 1) * 80)) 65)
+    [[ ${row:1:1} == $'\272' && ${row:64:1} == $'\272' ]] || problem "map row $((k - 21)) frame"
+    row=${row:2:62}
+    row=${row// /}
+    seen=$((seen + ${#row}))
+  done
+  echo "$seen" > "$work/seen.$n"
+  local player_row player_column r shown
+  player_row=$(word_at "$log" $(((n - 1) * 115 + 65)))
+  player_column=$(word_at "$log" $(((n - 1) * 115 + 67)))
+  for ((r = player_row - 1; r <= player_row + 1; r++)); do
+    shown=$(bytes_at "$file" $(((r + 3) * 80 + player_column - 3)) 5 |
+      tr 'XfbchlpwOHVWt' ' !!!!!!!?????')
+    [[ $(bytes_at "$memory" $(((r + 20) * 80 + player_column - 3)) 5) == "$shown" ]] ||
+      problem "map row $r around the player's square"
+  done
+  ((problems == 0))
+)
+memories=0
+has_memory=()
+for memory in "$game"/TrovData/*; do
+  name=$(basename "$memory")
+  shopt -s nocasematch
+  [[ $name =~ ^game([0-9]+)\.dat$ ]] || { shopt -u nocasematch; continue; }
+  shopt -u nocasematch
+  n=${BASH_REMATCH[1]}
+  memories=$((memories + 1))
+  has_memory[n]=1
+  check_memory "$memory" "$n" || failures=$((failures + 1))
+done
+((memories >= 5)) || fail "only $memories memory files"
+most_seen=$(cat "$work"/seen.* 2> /dev/null | sort -n | tail -1)
+((${most_seen:-0} > 15)) || fail "no player has seen more than the 15 squares around his own"
+without=0
+for ((u = 1; u < records; u++)); do  # the sysop's record is the last
+  [[ ${statuses[u]} -eq 1 && -z ${has_memory[u]:-} ]] && without=$((without + 1))
+done
+((without >= 1)) || fail "every player in use has a memory file"
+
 has_date() {
   local d
   for d in "${dates[@]}"; do [[ $d == "$1" ]] && return 0; done
@@ -258,4 +331,5 @@ if ((failures > 0)); then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "demo directory checks passed ($records records, $letters letter slots)"
+echo "demo directory checks passed ($records records, $letters letter slots," \
+  "$memories memory files)"

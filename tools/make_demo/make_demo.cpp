@@ -1,7 +1,8 @@
 // trovdemo DIR: writes a small game directory to try trovutil on: Trov.CFG, the
 // drawings of levels 1, 2 and 7 in TrovData with the level files the converter
 // makes of them, a user log of invented players with the sysop's record, dated
-// from today, and letters between the players and the sysop.
+// from today, letters between the players and the sysop, and the memory files
+// of the players who have played.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "data/level_file.h"
 #include "data/mail_files.h"
+#include "data/memory_file.h"
 #include "data/record_bytes.h"
 #include "data/user_record.h"
 #include "levels/drawing_reader.h"
@@ -22,6 +24,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
+#include "users/seen_map.h"
 
 namespace trov {
 namespace {
@@ -331,6 +334,62 @@ void WriteLetters(const fs::path& dir, std::vector<UserRecord>& users) {
   WriteWholeFile(dir / std::string(kMailTextName), text);
 }
 
+// Squares a player has stood on, rows top to bottom and columns left to right;
+// from each the squares around it were seen, as from a landing square.
+struct WalkedArea {
+  int top, left, bottom, right;
+};
+
+struct DemoMemory {
+  const char* name;
+  std::vector<WalkedArea> walked;  // besides the player's own square
+};
+
+// Every player in use who has played; Newcomer Pell has not yet, so the game
+// has not made his file.
+const std::vector<DemoMemory> kMemories = {
+    // Round the first room, along the upper corridor and down the west one.
+    {"Marla Thistlewood", {{4, 6, 6, 17}, {5, 19, 5, 30}, {8, 12, 14, 13}}},
+    {"Grimble", {}},
+    {"Sable Wren", {}},
+    {"Dunstan Pike", {}},
+    {"Juniper Vale", {}},
+    // Landed in the hall of the teleport square and took the corridor south.
+    {"Captain Fennick", {{10, 18, 12, 32}, {14, 25, 16, 25}, {17, 25, 17, 38}}},
+    {"Tarquin Mossby", {}},
+    {"Lady Kestrel", {{10, 27, 12, 34}}},  // the hall of the teleport square
+    {"Bodo the Bold", {}},
+    {"Red Ottoline", {}},
+    {"Wick Ambersmoke", {}},
+};
+
+// TrovData\GameN.DAT of each player above: the player's level as its level
+// file holds it, and the remembered map of what was seen.
+void WriteMemoryFiles(const fs::path& dir, const std::vector<UserRecord>& users) {
+  PosixFiles host;
+  Files files(host, dir.string());
+  for (const DemoMemory& memory : kMemories) {
+    std::int16_t user_number = UserNumberOf(users, memory.name);
+    const UserRecord& user = users[static_cast<size_t>(user_number - 1)];
+    LevelGrid grid;
+    int level_file = files.FreeFile();
+    files.OpenRandom(level_file, LevelFileName(user.Level, LevelNameForm::kConverter),
+                     kLevelRecordLength);
+    for (int r = 1; r <= kGridRows; ++r) {
+      grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
+    }
+    files.Close(level_file);
+    SeenMap seen = LandingSeenMap(grid, Spot{user.Row, user.Column});
+    for (const WalkedArea& area : memory.walked) {
+      for (int r = area.top; r <= area.bottom; ++r) {
+        for (int c = area.left; c <= area.right; ++c) RevealAround(seen, grid, Spot{r, c});
+      }
+    }
+    WriteMemoryLayers(files, MemoryFileName(user_number, MemoryNameForm::kPlayerView), grid,
+                      seen);
+  }
+}
+
 void MakeDemo(const fs::path& dir) {
   fs::create_directories(dir / "TrovData");
   WriteWholeFile(dir / "Trov.CFG", TextLines(kConfigLines));
@@ -342,6 +401,7 @@ void MakeDemo(const fs::path& dir) {
   std::string log;
   for (const UserRecord& user : users) log += EncodeUserRecord(user);
   WriteWholeFile(dir / std::string(kUserLogName), log);
+  WriteMemoryFiles(dir, users);
 }
 
 }  // namespace

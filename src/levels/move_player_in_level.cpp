@@ -1,0 +1,145 @@
+#include "levels/move_player_in_level.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/level_file.h"
+#include "data/record_bytes.h"
+#include "data/user_log.h"
+#include "shell/console/console.h"
+#include "shell/console/number_text.h"
+
+namespace trov {
+namespace {
+
+constexpr char kSmiley = '\x01';
+constexpr char kDarkSmiley = '\x02';
+constexpr char kQuote = '"';
+constexpr int kPanelColumn = 67;
+constexpr int kPanelValueColumn = 69;
+
+struct PlayerSpot {
+  int row = 0;
+  int column = 0;
+  int in_room = 0;
+};
+
+struct Step {
+  int rows = 0;
+  int columns = 0;
+};
+
+void PrintAt(Screen& screen, int row, int column, std::string_view text) {
+  screen.Locate(row, column);
+  screen.Print(text);
+}
+
+std::string Quoted(const std::string& text) { return kQuote + text + kQuote; }
+
+const char* RoomOrPath(int in_room) { return in_room == 1 ? "In Room" : "On Path"; }
+
+void ShowMissingLevel(Context& cx, int level, const std::string& file_name) {
+  Screen& screen = cx.m.screen;
+  PrintAt(screen, 5, 20, "There is no Trov data file for level" + NumberText(level));
+  PrintAt(screen, 7, 20, "If it existed it would be named .... " + file_name);
+  HitAnyKey(cx, 9, 25);
+}
+
+void DrawPanel(Screen& screen, const PlayerSpot& initial, const PlayerSpot& current) {
+  PrintAt(screen, 3, kPanelColumn, "Initial Spot!");
+  PrintAt(screen, 4, kPanelValueColumn, RoomOrPath(initial.in_room));
+  PrintAt(screen, 5, kPanelColumn, kSmiley + std::string(" Row =>") + NumberText(initial.row));
+  PrintAt(screen, 6, kPanelValueColumn, "Col =>" + NumberText(initial.column));
+  PrintAt(screen, initial.row + 1, initial.column, std::string(1, kSmiley));
+  PrintAt(screen, 8, kPanelColumn, "Current Spot!");
+  PrintAt(screen, 9, kPanelValueColumn, RoomOrPath(current.in_room));
+  // The trailing blanks wipe a digit left over from a longer number.
+  PrintAt(screen, 10, kPanelColumn,
+          kDarkSmiley + std::string(" Row =>") + NumberText(current.row) + " ");
+  PrintAt(screen, 11, kPanelValueColumn, "Col =>" + NumberText(current.column) + " ");
+  PrintAt(screen, current.row + 1, current.column, std::string(1, kDarkSmiley));
+  PrintAt(screen, 15, kPanelColumn, "Command Menu");
+  PrintAt(screen, 16, kPanelColumn, " ==========");
+  PrintAt(screen, 17, kPanelColumn, "   Q)uit!");
+  PrintAt(screen, 18, kPanelColumn, "   U)p");
+  PrintAt(screen, 19, kPanelColumn, "   D)own");
+  PrintAt(screen, 20, kPanelColumn, "   L)eft");
+  PrintAt(screen, 21, kPanelColumn, "   R)ight");
+  PrintAt(screen, 22, kPanelColumn, " ==========");
+}
+
+// Draws over what is there, without clearing; returns the grid as drawn.
+LevelGrid DrawLevel(Context& cx, const UserRecord& user, const std::string& file_name,
+                    const PlayerSpot& initial, const PlayerSpot& current) {
+  Screen& screen = cx.m.screen;
+  Files& files = cx.m.files;
+  int level_file = files.FreeFile();
+  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  PrintAt(screen, 1, 2, "Trov Level" + NumberText(static_cast<int>(user.Level)));
+  PrintAt(screen, 1, 48, "User = " + Quoted(TrimRight(user.UserName)));
+  PrintAt(screen, 1, 20, Quoted("Program's View of Trov"));
+  LevelGrid grid;
+  for (int r = 1; r <= kGridRows; ++r) {
+    grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
+    PrintAt(screen, r + 1, 1, grid[static_cast<size_t>(r - 1)]);
+  }
+  files.Close(level_file);
+  DrawPanel(screen, initial, current);
+  return grid;
+}
+
+// U, D, L, R in either case, or 8, 2, 4, 6 as on the numeric keypad.
+std::optional<Step> StepOfKey(const std::string& key) {
+  if (key == "U" || key == "8") return Step{-1, 0};
+  if (key == "D" || key == "2") return Step{1, 0};
+  if (key == "L" || key == "4") return Step{0, -1};
+  if (key == "R" || key == "6") return Step{0, 1};
+  return std::nullopt;
+}
+
+bool InDrawingArea(int row, int column) {
+  return row >= kFirstDrawingRow && row <= kLastDrawingRow && column >= kFirstDrawingColumn &&
+         column <= kLastDrawingColumn;
+}
+
+}  // namespace
+
+void MovePlayerInLevel(Context& cx, int log_file, std::int64_t current_user) {
+  Screen& screen = cx.m.screen;
+  Files& files = cx.m.files;
+  UserRecord user = ReadUser(files, log_file, current_user);
+  const PlayerSpot initial{user.Row, user.Column, user.InRoom};
+  screen.Clear();
+  std::string file_name = LevelFileName(user.Level, LevelNameForm::kViewer);
+  if (FileExists(cx, file_name) == 0) {
+    ShowMissingLevel(cx, user.Level, file_name);
+    return;
+  }
+
+  while (true) {
+    LevelGrid grid =
+        DrawLevel(cx, user, file_name, initial, PlayerSpot{user.Row, user.Column, user.InRoom});
+    while (true) {
+      std::string key = UpperKey(WaitKey(cx));
+      if (key == "Q") {
+        screen.Clear();
+        return;
+      }
+      std::optional<Step> step = StepOfKey(key);
+      if (!step) continue;
+      int row = user.Row + step->rows;
+      int column = user.Column + step->columns;
+      if (!InDrawingArea(row, column)) continue;
+      auto cell = static_cast<std::uint8_t>(
+          grid[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)]);
+      user.Row = static_cast<std::int16_t>(row);
+      user.Column = static_cast<std::int16_t>(column);
+      user.InRoom = IsPathSquare(cell) ? 0 : 1;
+      WriteUser(files, log_file, current_user, user);
+      break;
+    }
+  }
+}
+
+}  // namespace trov

@@ -1,0 +1,90 @@
+#include "levels/show_player_view.h"
+
+#include <string>
+
+#include "data/item_names.h"
+#include "data/memory_file.h"
+#include "data/record_bytes.h"
+#include "data/user_log.h"
+#include "shell/console/console.h"
+#include "shell/console/number_text.h"
+
+namespace trov {
+namespace {
+
+constexpr char kSmiley = '\x01';
+constexpr char kQuote = '"';
+constexpr int kFirstMapRow = 2, kLastMapRow = 21;
+constexpr int kListColumn = 67;
+constexpr int kFirstItemRow = 6;
+constexpr char kNothingCarried[] = "00000000000000000000";
+
+void ShowMissingFile(Context& cx, const std::string& name) {
+  Screen& screen = cx.m.screen;
+  screen.Locate(5, 20);
+  screen.Print("There is no Trov data file for user " + name);
+  screen.Locate(7, 20);
+  screen.Print("It will be created next time he/she logs on .... ");
+  HitAnyKey(cx, 9, 25);
+}
+
+void ShowTitle(Context& cx, const std::string& name) {
+  int half = static_cast<int>(name.size()) / 2;
+  if (27 - half < 1) half = 26;
+  cx.m.screen.Locate(23, 27 - half);
+  cx.m.screen.Print(std::string("\" ") + name + "'s View of Trov \"");
+}
+
+void ShowInventory(Context& cx, const std::string& inventory) {
+  Screen& screen = cx.m.screen;
+  screen.Locate(4, kListColumn);
+  screen.Print("Inventory");
+  if (inventory == kNothingCarried) {
+    screen.Locate(kFirstItemRow, kListColumn);
+    screen.Print("  Empty");
+    return;
+  }
+  int row = kFirstItemRow;
+  for (size_t n = 0; n < ItemNames.size() && n < inventory.size(); ++n) {
+    if (inventory[n] != '1') continue;
+    // No line ends: twenty items reach row 25, where a line end would scroll
+    // the screen. The cursor stays after the last name until the prompt.
+    screen.Locate(row++, kListColumn);
+    screen.Print(ItemNames[n]);
+  }
+}
+
+}  // namespace
+
+void ShowPlayerView(Context& cx, std::int64_t current_user, int log_file) {
+  Screen& screen = cx.m.screen;
+  Files& files = cx.m.files;
+  UserRecord user = ReadUser(files, log_file, current_user);
+  std::string name = TrimRight(user.UserName);
+  screen.Clear();
+  std::string file_name = MemoryFileName(current_user, MemoryNameForm::kPlayerView);
+  if (FileExists(cx, file_name) == 0) {
+    ShowMissingFile(cx, name);
+    return;
+  }
+
+  int memory_file = files.FreeFile();
+  files.OpenRandom(memory_file, file_name, kMemoryRecordLength);
+  screen.Locate(1, 2);
+  screen.Print("Trov Level " + NumberText(static_cast<int>(user.Level)));
+  screen.Locate(1, 48);
+  screen.Print("File = " + std::string(1, kQuote) + file_name + kQuote);
+  ShowTitle(cx, name);
+  for (int row = kFirstMapRow; row <= kLastMapRow; ++row) {
+    screen.Locate(row + 1, 1);
+    screen.Print(ReadMemoryCells(files, memory_file, kSeenMapFirstRecord - 1 + row));
+  }
+  files.Close(memory_file);
+
+  screen.Locate(user.Row + 1, user.Column);
+  screen.Print(std::string(1, kSmiley));
+  ShowInventory(cx, user.Inventory);
+  HitAnyKey(cx, 25, 22);
+}
+
+}  // namespace trov

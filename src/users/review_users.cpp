@@ -1,0 +1,175 @@
+#include "users/review_users.h"
+
+#include <cstdint>
+#include <string>
+
+#include "data/user_log.h"
+#include "levels/move_player_in_level.h"
+#include "levels/show_player_view.h"
+#include "levels/view_level.h"
+#include "mail/read_mail.h"
+#include "mail/send_mail.h"
+#include "shell/console/console.h"
+#include "users/edit_status.h"
+#include "users/show_user_status.h"
+#include "users/teleport_user.h"
+#include "users/zap_user.h"
+
+namespace trov {
+namespace {
+
+enum ReviewChoice {
+  kQuit = 0,
+  kLastUser,
+  kNextUser,
+  kEditStatus,
+  kTeleport,
+  kReadMail,
+  kDisplayTrov,
+  kZap,
+  kMoveInTrov,
+  kSendMail,
+};
+
+struct MenuLine {
+  int row;
+  const char* text;
+};
+
+constexpr int kMenuColumn = 40;
+
+constexpr MenuLine kMenu[] = {
+    {5, "Q) Quit to Main Menu"},   {6, "L) Display Last User"},
+    {7, "N) Display Next User"},   {9, "E) Edit User Status"},
+    {10, "R) Read User Mail"},     {11, "S) Send User Mail (Sysop)"},
+    {13, "D) Display User's Trov"}, {14, "M) Move User in Trov"},
+    {15, "T) Teleport to New Trov"}, {17, "Z) Zap/Delete User!"},
+};
+
+// Each letter stands for its choice code.
+struct LetterCode {
+  char letter;
+  char code;
+};
+
+constexpr LetterCode kLetterCodes[] = {{'S', '9'}, {'R', '5'}, {'Q', '0'}, {'M', '8'},
+                                       {'T', '4'}, {'D', '6'}, {'E', '3'}, {'L', '1'},
+                                       {'N', '2'}, {'Z', '7'}};
+
+void ShowMissingLog(Context& cx) {
+  Screen& screen = cx.m.screen;
+  screen.Locate(8, 10);
+  screen.PrintLine("I tried; but was unable to locate the file => \"Trov.Log\"");
+  screen.Locate(10, 10);
+  screen.PrintLine("But not to worry .......... The Trov program will create one");
+  screen.Locate(12, 10);
+  screen.PrintLine("                            the first time the door is executed!");
+  HitAnyKey(cx, 14, 22);
+}
+
+// Record 1 comes only after two wraps, when records 2 to the last hold no player.
+void StepBack(Files& files, int log_file, std::int64_t& current_user) {
+  int wraps = 0;
+  while (true) {
+    if (wraps > 1) {
+      current_user = 1;
+      return;
+    }
+    --current_user;
+    if (current_user > 1) {
+      if (ReadUser(files, log_file, current_user).Status == 1) return;
+    } else {
+      ++wraps;
+      current_user = RecordCount(files, log_file) + 1;
+    }
+  }
+}
+
+void StepForward(std::int64_t record_count, std::int64_t& current_user) {
+  ++current_user;
+  // ShowUserStatus goes on from here to the next record in use.
+  if (current_user > record_count) current_user = 1;
+}
+
+void DisplayTrov(Context& cx, std::int64_t current_user, int log_file) {
+  ShowPlayerView(cx, current_user, log_file);
+  UserRecord user = ReadUser(cx.m.files, log_file, current_user);
+  ViewLevel(cx, static_cast<float>(user.Level));
+}
+
+}  // namespace
+
+int ReviewMenu(Context& cx) {
+  Screen& screen = cx.m.screen;
+  screen.Locate(3, kMenuColumn);
+  screen.PrintLine("=> Review Options <=");
+  for (const MenuLine& line : kMenu) {
+    screen.Locate(line.row, kMenuColumn);
+    screen.PrintLine(line.text);
+  }
+  screen.Locate(19, 43);
+  screen.Print("Your Choice # is => ? ");
+  while (true) {
+    std::string key = UpperKey(WaitKey(cx));
+    for (const LetterCode& lc : kLetterCodes) {
+      if (key.size() == 1 && key[0] == lc.letter) {
+        key[0] = lc.code;
+        break;
+      }
+    }
+    // A digit is taken as the code itself: 3 is E.
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0] - '0';
+  }
+}
+
+void ReviewUsers(Context& cx) {
+  Files& files = cx.m.files;
+  cx.m.screen.Clear();
+  if (FileExists(cx, "Trov.Log") == 0) {
+    ShowMissingLog(cx);
+    return;
+  }
+  int log_file = OpenUserLog(files, "Trov.Log");
+  std::int64_t record_count = RecordCount(files, log_file);
+  std::int64_t current_user = cx.state.SysopNumber;
+  while (true) {
+    ShowUserStatus(cx, current_user, log_file);
+    if (current_user == 0) break;
+    int choice = ReviewMenu(cx);
+    if (choice == kQuit) break;
+    switch (choice) {
+      case kLastUser:
+        StepBack(files, log_file, current_user);
+        break;
+      case kNextUser:
+        StepForward(record_count, current_user);
+        break;
+      case kEditStatus:
+        EditStatus(cx, current_user, log_file);
+        break;
+      case kTeleport:
+        TeleportUser(cx, current_user, log_file);
+        break;
+      case kDisplayTrov:
+        DisplayTrov(cx, current_user, log_file);
+        break;
+      case kMoveInTrov:
+        MovePlayerInLevel(cx, log_file, current_user);
+        break;
+      case kReadMail:
+        ReadUserMail(cx, log_file, current_user);
+        break;
+      case kZap:
+        ZapUser(cx, current_user, log_file);
+        break;
+      case kSendMail:
+        SendMailToUser(cx, log_file, current_user);
+        break;
+      default:
+        break;
+    }
+  }
+  files.Close(log_file);
+}
+
+}  // namespace trov

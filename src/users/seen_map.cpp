@@ -1,0 +1,74 @@
+#include "users/seen_map.h"
+
+#include "data/memory_file.h"
+
+namespace trov {
+namespace {
+
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kDoubleVertical = '\xBA';
+constexpr char kTopLeft = '\xC9', kTopRight = '\xBB';
+constexpr char kBottomLeft = '\xC8', kBottomRight = '\xBC';
+constexpr int kFrameTop = 2, kFrameBottom = 21;
+constexpr int kFrameLeft = 2, kFrameRight = 65;
+
+char& At(SeenMap& seen, int row, int column) {
+  return seen[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+}
+
+}  // namespace
+
+SeenMap FramedSeenMap() {
+  SeenMap seen;
+  seen.fill(std::string(kSeenMapWidth, ' '));
+  for (int c = kFrameLeft; c <= kFrameRight; ++c) {
+    At(seen, kFrameTop, c) = kDoubleHorizontal;
+    At(seen, kFrameBottom, c) = kDoubleHorizontal;
+  }
+  for (int r = kFrameTop; r <= kFrameBottom; ++r) {
+    At(seen, r, kFrameLeft) = kDoubleVertical;
+    At(seen, r, kFrameRight) = kDoubleVertical;
+  }
+  At(seen, kFrameTop, kFrameLeft) = kTopLeft;
+  At(seen, kFrameTop, kFrameRight) = kTopRight;
+  At(seen, kFrameBottom, kFrameLeft) = kBottomLeft;
+  At(seen, kFrameBottom, kFrameRight) = kBottomRight;
+  return seen;
+}
+
+std::uint8_t SeenGlyph(std::uint8_t cell) { return cell == 'X' ? ' ' : PlayerGlyph(cell); }
+
+void RevealAround(SeenMap& seen, const LevelGrid& grid, Spot landing) {
+  for (int r = landing.row - 1; r <= landing.row + 1; ++r) {
+    if (r < 1 || r > kGridRows) continue;
+    const std::string& cells = grid[static_cast<size_t>(r - 1)];
+    for (int c = landing.column - 2; c <= landing.column + 2; ++c) {
+      if (c < 1 || c > static_cast<int>(cells.size())) continue;
+      auto cell = static_cast<std::uint8_t>(cells[static_cast<size_t>(c - 1)]);
+      At(seen, r, c) = static_cast<char>(SeenGlyph(cell));
+    }
+  }
+}
+
+SeenMap LandingSeenMap(const LevelGrid& grid, Spot landing) {
+  SeenMap seen = FramedSeenMap();
+  RevealAround(seen, grid, landing);
+  return seen;
+}
+
+void WriteMemoryLayers(Files& files, std::string_view dos_name, const LevelGrid& level_copy,
+                       const SeenMap& seen) {
+  int memory_file = files.FreeFile();
+  files.OpenRandom(memory_file, dos_name, kMemoryRecordLength);
+  for (int k = 1; k <= kGridRows; ++k) {
+    WriteMemoryCells(files, memory_file, kLevelCopyFirstRecord + k - 1,
+                     level_copy[static_cast<size_t>(k - 1)]);
+  }
+  for (int k = 1; k <= kGridRows; ++k) {
+    WriteMemoryCells(files, memory_file, kSeenMapFirstRecord + k - 1,
+                     seen[static_cast<size_t>(k - 1)].substr(0, kGridColumns));
+  }
+  files.Close(memory_file);
+}
+
+}  // namespace trov

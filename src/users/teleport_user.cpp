@@ -1,0 +1,156 @@
+#include "users/teleport_user.h"
+
+#include <string>
+#include <string_view>
+
+#include "data/day_number.h"
+#include "data/level_file.h"
+#include "data/memory_file.h"
+#include "data/record_bytes.h"
+#include "data/user_log.h"
+#include "platform/failure.h"
+#include "shell/console/console.h"
+#include "shell/console/line_input.h"
+#include "shell/console/number_text.h"
+#include "users/seen_map.h"
+
+namespace trov {
+namespace {
+
+constexpr int kLandingRecord = 2;
+
+void LineAt(Screen& screen, int row, int column, std::string_view text) {
+  screen.Locate(row, column);
+  screen.PrintLine(text);
+}
+
+// Asks the question; true when the sysop answers Y.
+bool OrderConfirmed(Context& cx, const std::string& name) {
+  Screen& screen = cx.m.screen;
+  screen.Clear();
+  LineAt(screen, 4, 3, "Thaddo here Captain!");
+  LineAt(screen, 6, 8, "Reguarding your teleport order for: " + name);
+  LineAt(screen, 8, 8, "Do you realize that the transporter is only working one way.");
+  LineAt(screen, 9, 8, "If I teleport anyone to another part of the planet Trov.  I");
+  LineAt(screen, 10, 8, "can't bring them back!  Should I teleport as Ordered Sir?");
+  LineAt(screen, 12, 8, "                Vorne Responds Y/N =>");
+  std::string key = UpperKey(WaitKey(cx));
+  LineAt(screen, 12, 8, std::string(41, ' '));
+  LineAt(screen, 14, 3, "Vorne here Thaddo!");
+  return key == "Y";
+}
+
+void CancelOrder(Context& cx) {
+  Screen& screen = cx.m.screen;
+  LineAt(screen, 16, 8, "Good point Thaddo; cancell my teleport order and get");
+  LineAt(screen, 17, 8, "someone in engineering working on the transporter!");
+  LineAt(screen, 19, 38, "Vorne Out!");
+  HitAnyKey(cx, 23, 23);
+}
+
+float AskTargetLevel(Context& cx) {
+  Screen& screen = cx.m.screen;
+  LineAt(screen, 16, 8, "I want that turkey off my ship now Thaddo!  If he's");
+  LineAt(screen, 17, 8, "got any luck left maybe he will learn to survive on");
+  screen.Locate(18, 8);
+  screen.Print("the planet Trov.  Send him down to level => ");
+  float level = InputNumber(cx);
+  LineAt(screen, 20, 38, "Vorne Out!");
+  HitAnyKey(cx, 23, 23);
+  return level;
+}
+
+void ReportMissingLevel(Context& cx, const std::string& file_name) {
+  Screen& screen = cx.m.screen;
+  LineAt(screen, 6, 3, "Thaddo here again captain");
+  LineAt(screen, 8, 8, "I was unable to carry out your orders as that level of");
+  LineAt(screen, 9, 8, "the trov has not been constructed yet!  Standing by for");
+  LineAt(screen, 10, 8, "further instructions from the bridge.");
+  LineAt(screen, 12, 18, "Missing file => " + file_name);
+  LineAt(screen, 14, 38, "Thaddo Out!");
+  HitAnyKey(cx, 23, 23);
+}
+
+struct Landing {
+  std::string row_text;
+  std::string column_text;
+};
+
+Landing ReadLanding(Files& files, const std::string& file_name) {
+  int level_file = files.FreeFile();
+  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  LevelHeaderRecord header = DecodeLevelHeader(files.Get(level_file, kLandingRecord));
+  files.Close(level_file);
+  return {Trim(header.RowText), Trim(header.ColumnText)};
+}
+
+LevelGrid ReadGrid(Files& files, const std::string& file_name) {
+  int level_file = files.FreeFile();
+  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  LevelGrid grid;
+  for (int r = 1; r <= kGridRows; ++r) {
+    grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
+  }
+  files.Close(level_file);
+  return grid;
+}
+
+void ShowCoordinates(Context& cx, const std::string& name, const std::string& file_name,
+                     const std::string& level_text, const Landing& landing) {
+  Screen& screen = cx.m.screen;
+  LineAt(screen, 6, 3, "Ok Gentlemen, you heard the Captains orders!");
+  LineAt(screen, 8, 8, "Standby to Teleport " + name + " on my command.");
+  LineAt(screen, 9, 8, "Set your transporter coordinates as follows:");
+  LineAt(screen, 11, 13, "Planet Region: " + file_name);
+  LineAt(screen, 12, 13, "        Level: " + level_text);
+  screen.Locate(13, 13);
+  screen.Print("          Row: " + landing.row_text);
+  LineAt(screen, 14, 13, "       Column: " + landing.column_text);
+  LineAt(screen, 16, 28, "Beam On!");
+}
+
+}  // namespace
+
+void TeleportUser(Context& cx, std::int64_t& current_user, int log_file) {
+  Files& files = cx.m.files;
+  UserRecord user = ReadUser(files, log_file, current_user);
+  std::string name = TrimRight(user.UserName);
+  if (!OrderConfirmed(cx, name)) {
+    CancelOrder(cx);
+    return;
+  }
+  float level = AskTargetLevel(cx);
+
+  cx.m.screen.Clear();
+  // A level typed with a fraction gives a name with two points, such as
+  // Trov2.5.dat, which the file layer refuses as a bad file name (error 64)
+  // when FileExists opens it: only whole levels name level files.
+  std::string file_name = LevelFileName(level, LevelNameForm::kTeleport);
+  if (FileExists(cx, file_name) == 0) {
+    ReportMissingLevel(cx, file_name);
+    return;
+  }
+  Landing landing = ReadLanding(files, file_name);
+  std::string level_text = Trim(NumberText(level));
+  ShowCoordinates(cx, name, file_name, level_text, landing);
+
+  // A value beyond a 16-bit field is Overflow here, before anything is written.
+  std::int16_t new_level = CheckedInt16(NumericValue(level_text));
+  std::int16_t row = CheckedInt16(HeaderNumber(landing.row_text));
+  std::int16_t column = CheckedInt16(HeaderNumber(landing.column_text));
+  user.Cloaked = 1;
+  user.LevelWord = {0, 0, 0};
+  user.TeleportLevel = 0;
+  user.Level = new_level;
+  user.Row = row;
+  user.Column = column;
+  user.InRoom = 1;
+  WriteUser(files, log_file, current_user, user);
+
+  LevelGrid grid = ReadGrid(files, file_name);
+  WriteMemoryLayers(files, MemoryFileName(current_user, MemoryNameForm::kTeleport), grid,
+                    LandingSeenMap(grid, Spot{row, column}));
+  HitAnyKey(cx, 23, 15);
+}
+
+}  // namespace trov
