@@ -14,6 +14,9 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
+#include "platform/lp_printer.h"
+#include "platform/music/alsa_output.h"
+#include "platform/music/background_player.h"
 #include "platform/plain_output.h"
 #include "platform/printer.h"
 #include "platform/signals.h"
@@ -73,8 +76,7 @@ int Main(int argc, char** argv) {
   Screen screen;
   PosixFiles host;
   Files files(host, ".");
-  SilentSpeaker speaker;
-  SilentPrinter printer;
+  LpPrinter printer;
   SystemClock system_clock;
   SkippingClock skipping_clock;
   PlainKeyboard plain_keyboard;
@@ -93,6 +95,15 @@ int Main(int argc, char** argv) {
     keyboard = &plain_keyboard;
     clock = &skipping_clock;
   }
+  // The tune is heard in the interactive run only; the unattended run is silent.
+  SilentSpeaker silent_speaker;
+  std::unique_ptr<AlsaOutput> sound;
+  std::unique_ptr<BackgroundPlayer> player;
+  if (!unattended) {
+    sound = std::make_unique<AlsaOutput>();
+    player = std::make_unique<BackgroundPlayer>(*clock, sound.get());
+  }
+  Speaker& speaker = player ? static_cast<Speaker&>(*player) : silent_speaker;
   Machine machine{screen, *keyboard, *display, *clock, files, speaker, printer};
   Context cx{machine, {}, {}, false};
 
@@ -115,13 +126,8 @@ int Main(int argc, char** argv) {
   };
 
   try {
-    RunOutcome outcome = StartProgram(cx, unattended);
+    StartProgram(cx, unattended);
     display->Present(screen);
-    if (outcome == RunOutcome::kUnattendedUnavailable) {
-      for_stderr += "trovutil: the unattended purge is not part of this build yet; nothing was "
-                    "changed\n";
-      status = kExitFailure;
-    }
   } catch (const Failure& failure) {
     record_failure(failure);
   } catch (const Interrupted& interrupted) {

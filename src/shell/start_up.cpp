@@ -1,11 +1,18 @@
 #include "shell/start_up.h"
 
 #include "data/user_log.h"
+#include "levels/print_levels.h"
+#include "levels/view_level.h"
+#include "levels/make_trov.h"
+#include "mail/read_mail.h"
+#include "mail/send_mail.h"
+#include "maintenance/purge_users.h"
 #include "shell/menu_logic.h"
 #include "shell/music.h"
 #include "shell/sysop_sign_on.h"
 #include "shell/view_trov.h"
 #include "shell/welcome.h"
+#include "users/review_users.h"
 
 namespace trov {
 namespace {
@@ -24,7 +31,7 @@ enum Choice {
 
 void ShowSysopMail(Context& cx) {
   int log_file = OpenUserLog(cx.m.files, "Trov.Log");
-  // The mail reader is not built yet; the sysop's letters stay waiting.
+  ReadUserMail(cx, log_file, cx.state.SysopNumber);
   cx.m.files.Close(log_file);
 }
 
@@ -36,8 +43,8 @@ RunOutcome StartProgram(Context& cx, bool unattended) {
   screen.Clear();
   if (unattended) {
     cx.state.AutoMode = 1;
-    // The purge of idle players is not built yet.
-    return RunOutcome::kUnattendedUnavailable;
+    PurgeUsers(cx);
+    return RunOutcome::kUnattendedFinished;
   }
   cx.state.AutoMode = 0;
   SysopSignOn(cx);
@@ -57,15 +64,28 @@ void MainLoop(Context& cx) {
       case kShowConfiguration:
         ViewTrov(cx);
         break;
-      case kConvert:
-      case kUserReview:
       case kViewLevel:
-      case kReadAllMail:
-      case kPurge:
-      case kSendToAll:
+        ViewLevel(cx, 0);
+        break;
       case kPrintLevels:
+        PrintLevels(cx);
+        break;
+      case kConvert:
+        MakeTrov(cx);
+        break;
+      case kReadAllMail:
+        ReadAllMail(cx);
+        break;
+      case kSendToAll:
+        SendMailToAll(cx);
+        break;
+      case kUserReview:
+        ReviewUsers(cx);
+        break;
+      case kPurge:
+        PurgeUsers(cx);
+        break;
       default:
-        // Not built yet: back to the menu.
         break;
     }
   }

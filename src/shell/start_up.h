@@ -7,7 +7,6 @@ namespace trov {
 enum class RunOutcome {
   kQuit,                 // the sysop chose Q
   kUnattendedFinished,   // the purge ran and returned
-  kUnattendedUnavailable,
 };
 
 // Sets up the screen, then either the unattended purge or the interactive run:
