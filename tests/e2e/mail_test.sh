@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Mail on the real terminal: the sysop's waiting letter from a player shown at
 # start, answered with R)eply; a letter sent to all players; all mail read and
-# the sysop's copy deleted; quit. The mail files and the mail flags in the user
+# the sysop's copy deleted; Marla zapped from the review; quit. The mail files and the mail flags in the user
 # log are then checked against the slots and bytes those steps must give.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C  # the files are built byte by byte
@@ -28,6 +28,7 @@ hex() { od -An -tx1 -j "$2" -N "$3" "$game/$1" | tr -d ' \n'; }
 bytes() { dd if="$game/$1" bs=1 skip="$2" count="$3" 2> /dev/null; }
 
 write_config
+mkdir -p "$game/TrovData"  # where memory files live; the zap looks there
 {
   user_record "SYSOP" 1
   user_record "Marla Thistlewood" 0
@@ -96,12 +97,26 @@ row_is 7 "  Topic: Your torch" || fail "after the deletion the walk does not res
 send_keys q
 wait_for_pane "the main menu after reading" main_menu.txt
 
+# Marla is zapped from the review: the letters to her go with her.
+send_keys u
+wait_until "the review at the sysop's record" row_is 4 "    User Name/Handle: SYSOP"
+send_keys n
+wait_until "Marla's record" row_is 4 "    User Name/Handle: Marla Thistlewood"
+send_keys z
+wait_until "the zap question" row_is 12 "         Do you want this player zapped?  Yes/No =>"
+send_keys y
+# Her slot is free now: the review goes on at the next player, the sysop.
+wait_until "the review back at the sysop" row_is 4 "    User Name/Handle: SYSOP"
+send_keys q
+wait_for_pane "the main menu after the review" main_menu.txt
+
 send_keys q
 wait_until "the program to end" program_ended
 expect_status 0
 expect_terminal_restored
 
-# Three slots: the sysop's copy freed, the reply and Marla's copy in use.
+# Three slots, all free: the sysop's copy deleted in the reader, the reply and
+# Marla's copy with Marla.
 [[ $(stat -c %s "$game/MailCntl.dat") == 354 ]] || fail "MailCntl.dat does not hold three records"
 [[ $(stat -c %s "$game/Mail.dat") == 1197 ]] || fail "Mail.dat does not hold 21 line records"
 today=$(date +%m-%d-%Y)
@@ -118,14 +133,16 @@ expect_slot() {  # SLOT IN_USE TO_USER TO_NAME TOPIC FIRST_LINE
     fail "slot $1: the three words or the line numbers"
 }
 expect_slot 1 0 1 "All Lost Trov Players!" "Meeting" 1
-expect_slot 2 1 2 "Marla Thistlewood" "Your torch" 8
-expect_slot 3 1 2 "All Lost Trov Players!" "Meeting" 15
+expect_slot 2 0 2 "Marla Thistlewood" "Your torch" 8
+expect_slot 3 0 2 "All Lost Trov Players!" "Meeting" 15
 [[ $(bytes Mail.dat $((7 * 57 + 2)) 55) == "$(text "Look on level 3. " 55)" ]] ||
   fail "the reply's first line is not in line record 8"
 [[ $(bytes Mail.dat $((14 * 57 + 2)) 55) == "$(text "Friday at eight " 55)" ]] ||
   fail "the first line of Marla's copy is not in line record 15"
-# The sysop's last letter went, Marla has two.
+# The sysop's last letter went; Marla is gone, her record kept but free, and
+# her own flag left as it was.
 [[ $(hex Trov.Log 91 2) == 0000 ]] || fail "the sysop's MailWaiting is not 0"
+[[ $(hex Trov.Log 115 2) == 0000 ]] || fail "Marla's Status is not 0"
 [[ $(hex Trov.Log $((115 + 91)) 2) == 0100 ]] || fail "Marla's MailWaiting is not 1"
 
 finish

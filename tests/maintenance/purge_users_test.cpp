@@ -16,6 +16,7 @@
 #include "data/mail_files.h"
 #include "data/user_record.h"
 #include "platform/plain_output.h"
+#include "shell/sysop_sign_on.h"
 #include "support/failure_code.h"
 #include "support/test_machine.h"
 
@@ -246,6 +247,10 @@ TEST(PurgeUsers, TheLastPlayerGoneTakesTheLogAndEveryDataFileWithIt) {
   for (const char* kept : {"Trov.CFG", "TrovData/Trov1.DAT", "Trov.CFG.bak"}) {
     EXPECT_TRUE(tm.HasFile(kept)) << kept;
   }
+  // The next interactive start makes a new log with the sysop as record 1.
+  SysopSignOn(tm.cx);
+  EXPECT_EQ(tm.cx.state.SysopNumber, 1);
+  EXPECT_EQ(tm.ReadFile("Trov.Log").size(), 115u);
 }
 
 TEST(PurgeUsers, ALogWithNoPlayerIsClearedBeforeTheConfigurationIsRead) {
