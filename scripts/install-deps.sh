@@ -13,7 +13,11 @@ packages=(
   libgtest-dev
   googletest
   tmux             # the end-to-end tests drive the program in tmux
+  groff-base       # the manual page is checked for warnings
+  dpkg-dev         # dpkg-shlibdeps works out the Debian package's Depends
 )
+# systemd is not installed for its systemd-analyze: the units are verified
+# where it is there and the check is skipped where not.
 
 installed() {
   [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/terminal/colour_map.h"
+#include "platform/terminal/terminal_charset.h"
 
 namespace trov {
 namespace {
@@ -61,18 +63,98 @@ ModifiedKeyCodes LookUpModifiedKeys() {
   return codes;
 }
 
-bool IsSequenceFinal(wint_t c) { return c >= 0x40 && c <= 0x7E; }
-bool IsSequenceBody(wint_t c) { return c >= 0x20 && c <= 0x3F; }
+// Codes curses gives keys: KEY_MIN up to the description's own extra ones.
+constexpr int kLastKeyCode = 2048;
+
+// Curses numbers the keys after the terminal description, and descriptions
+// differ (Ctrl+F1 is rxvt's F23 and xterm's F25; rxvt binds its Ctrl+End to
+// "clear to end of line"), so the bytes bound to each code decide the key
+// wherever the program's own decoder knows them.
+std::map<int, std::string> KeysOfBoundSequences() {
+  std::map<int, std::string> keys;
+  for (int code = KEY_MIN; code < kLastKeyCode; ++code) {
+    for (int i = 0;; ++i) {
+      char* bound = keybound(code, i);
+      if (bound == nullptr) break;
+      std::string sequence(bound);
+      std::free(bound);
+      if (sequence.size() < 2 || sequence[0] != '\x1b') continue;
+      std::string key = TranslateEscapeSequence(std::string_view(sequence).substr(1));
+      if (!key.empty()) {
+        keys.emplace(code, std::move(key));
+        break;
+      }
+    }
+  }
+  return keys;
+}
+
+std::string Capability(const char* name) {
+  return HasCapability(name) ? std::string(tigetstr(name)) : std::string();
+}
+
+std::string Filled(const std::string& capability, int a) {
+  const char* out = tiparm(capability.c_str(), a);
+  return out ? std::string(out) : std::string();
+}
+
+std::string Filled(const std::string& capability, int a, int b) {
+  const char* out = tiparm(capability.c_str(), a, b);
+  return out ? std::string(out) : std::string();
+}
+
+// What the CP437 writer needs, from the description curses has loaded.
+TerminalStrings StringsOfTerminal() {
+  TerminalStrings strings;
+  std::string cup = Capability("cup");
+  strings.move = [cup](int row, int column) { return Filled(cup, row, column); };
+  strings.clear = Capability("clear");
+  strings.reset = Capability("sgr0");
+  strings.bold = Capability("bold");
+  std::string setaf = Capability("setaf");
+  std::string setab = Capability("setab");
+  if (!setaf.empty() && !setab.empty()) {
+    strings.foreground = [setaf](int colour) { return Filled(setaf, colour); };
+    strings.background = [setab](int colour) { return Filled(setab, colour); };
+    strings.colours = std::max(0, tigetnum("colors"));
+  }
+  strings.hide_cursor = Capability("civis");
+  strings.show_cursor = Capability("cnorm");
+  strings.wrap_off = Capability("rmam");
+  strings.wrap_on = Capability("smam");
+  strings.insert_one = Capability("ich1");
+  if (strings.insert_one.empty() && HasCapability("ich")) {
+    strings.insert_one = Filled(Capability("ich"), 1);
+  }
+  strings.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  return strings;
+}
+
+// The character set the locale names, loading it for the character type.
+std::string LocaleCodeset() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return "";
+  return nl_langinfo(CODESET);
+}
+
+// A CP437 terminal whose own description is not installed (Debian has none
+// for syncterm or ansi-bbs) is driven as ANSI.
+constexpr char kFallbackCp437Type[] = "ansi";
 
 }  // namespace
 
 std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
-  if (!UseUtf8CharacterSet()) {
+  const char* term = std::getenv("TERM");
+  CharacterSet character_set =
+      ChooseCharacterSet(term ? term : "", LocaleNameFromEnvironment(), LocaleCodeset());
+  if (character_set == CharacterSet::kUtf8 && !UseUtf8CharacterSet()) {
     error = "no UTF-8 character set is available (neither the locale's nor C.UTF-8)";
     return nullptr;
   }
-  const char* term = std::getenv("TERM");
   SCREEN* curses_screen = newterm(nullptr, stdout, stdin);
+  if (curses_screen == nullptr && character_set == CharacterSet::kCp437 && term &&
+      IsCp437TerminalType(term)) {
+    curses_screen = newterm(kFallbackCp437Type, stdout, stdin);
+  }
   if (curses_screen == nullptr) {
     error = term == nullptr || *term == '\0'
                 ? std::string("no terminal type is set (TERM)")
@@ -96,26 +178,47 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   set_escdelay(kEscapeDelayMs);
-  curs_set(0);
-  if (has_colors()) {
-    start_color();
-    use_default_colors();
+  std::unique_ptr<CursesTerminal> terminal(new CursesTerminal(curses_screen, character_set));
+  if (character_set == CharacterSet::kCp437) {
+    terminal->input_pad_ = newpad(1, 1);
+    if (terminal->input_pad_ == nullptr) {
+      terminal->Restore();
+      error = "curses could not make its input window";
+      return nullptr;
+    }
+    keypad(terminal->input_pad_, TRUE);
+    meta(terminal->input_pad_, TRUE);
+    nodelay(terminal->input_pad_, TRUE);
+    terminal->writer_ = std::make_unique<Cp437Writer>(StringsOfTerminal());
+    // Sends what curses has queued for the start (the full screen mode) before
+    // the writer's first bytes; curses draws nothing after this.
+    wrefresh(stdscr);
+  } else {
+    curs_set(0);
+    if (has_colors()) {
+      start_color();
+      use_default_colors();
+    }
   }
-  std::unique_ptr<CursesTerminal> terminal(new CursesTerminal(curses_screen));
   terminal->modified_keys_ = LookUpModifiedKeys();
+  terminal->bound_keys_ = KeysOfBoundSequences();
   terminal->stderr_hold_.Hold();
   return terminal;
 }
 
 const char* CursesTerminal::EmergencyReset() { return "\x1b[0m\x1b[?25h\x1b[?1049l\r\n"; }
 
-CursesTerminal::CursesTerminal(SCREEN* curses_screen) : curses_screen_(curses_screen) {}
+CursesTerminal::CursesTerminal(SCREEN* curses_screen, CharacterSet character_set)
+    : curses_screen_(curses_screen), character_set_(character_set) {}
 
 CursesTerminal::~CursesTerminal() { Restore(); }
 
 void CursesTerminal::Restore() {
   if (restored_) return;
   restored_ = true;
+  if (writer_) WriteOut(writer_->Leave());
+  if (input_pad_ != nullptr) delwin(input_pad_);
+  input_pad_ = nullptr;
   curs_set(1);
   endwin();
   delscreen(curses_screen_);
@@ -148,6 +251,10 @@ void CursesTerminal::ShowTooSmall() {
   showing_too_small_ = true;
   drawn_rows_ = getmaxy(stdscr);
   drawn_columns_ = getmaxx(stdscr);
+  if (writer_) {
+    WriteOut(writer_->Message(kTooSmallMessage, drawn_rows_, drawn_columns_));
+    return;
+  }
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   werase(stdscr);
   // Cut rather than wrapped into the bottom-right cell, which would scroll.
@@ -160,6 +267,31 @@ void CursesTerminal::ShowTooSmall() {
 void CursesTerminal::Draw(const Screen& screen) {
   int rows = getmaxy(stdscr);
   int columns = getmaxx(stdscr);
+  if (writer_) {
+    WriteOut(writer_->Frame(screen, rows, columns));
+  } else {
+    DrawWithCurses(screen, rows, columns);
+  }
+  drawn_ = true;
+  showing_too_small_ = false;
+  drawn_generation_ = screen.generation();
+  drawn_cursor_visible_ = screen.cursor_visible();
+  drawn_rows_ = rows;
+  drawn_columns_ = columns;
+}
+
+void CursesTerminal::WriteOut(const std::string& bytes) {
+  std::fflush(stdout);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal has gone; reading keys will say so
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void CursesTerminal::DrawWithCurses(const Screen& screen, int rows, int columns) {
   if (!drawn_ || rows != drawn_rows_ || columns != drawn_columns_) {
     // Whatever lies outside the 80x25 cells: blanks in the terminal's own colours.
     wbkgdset(stdscr, ' ');
@@ -192,12 +324,6 @@ void CursesTerminal::Draw(const Screen& screen) {
     curs_set(0);
   }
   wrefresh(stdscr);
-  drawn_ = true;
-  showing_too_small_ = false;
-  drawn_generation_ = screen.generation();
-  drawn_cursor_visible_ = screen.cursor_visible();
-  drawn_rows_ = rows;
-  drawn_columns_ = columns;
 }
 
 short CursesTerminal::PairFor(short foreground, short background) {
@@ -227,26 +353,57 @@ std::string CursesTerminal::Poll() {
   return key;
 }
 
+int CursesTerminal::ReadInput(unsigned& c) {
+  if (input_pad_ == nullptr) {
+    wint_t wide = 0;
+    int kind = wget_wch(stdscr, &wide);
+    c = static_cast<unsigned>(wide);
+    return kind;
+  }
+  // Byte by byte: a CP437 terminal's characters are its single bytes.
+  int code = wgetch(input_pad_);
+  if (code == ERR) return ERR;
+  if (code >= KEY_MIN) {
+    c = static_cast<unsigned>(code);
+    return KEY_CODE_YES;
+  }
+  c = static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  if (code < 0x80) c = static_cast<unsigned>(code);  // controls stay controls
+  return OK;
+}
+
+void CursesTerminal::Unread(int kind, unsigned c) {
+  if (kind == KEY_CODE_YES || input_pad_ != nullptr) {
+    int code = static_cast<int>(c);
+    if (kind == OK && input_pad_ != nullptr && c >= 0x80) code = UnicodeToCp437(c);
+    ungetch(code);
+  } else {
+    unget_wch(static_cast<wchar_t>(c));
+  }
+}
+
 bool CursesTerminal::ReadKey() {
-  wint_t c = 0;
-  int kind = wget_wch(stdscr, &c);
+  unsigned c = 0;
+  int kind = ReadInput(c);
   if (kind == ERR) return false;
   if (kind == KEY_CODE_YES) {
     // A resize needs nothing here: the next Present sees the new size.
-    std::string key = TranslateCursesKey({true, static_cast<std::uint32_t>(c)}, modified_keys_);
+    auto bound = bound_keys_.find(static_cast<int>(c));
+    std::string key = bound != bound_keys_.end() ? bound->second
+                                                 : TranslateCursesKey({true, c}, modified_keys_);
     if (!key.empty()) pending_.push_back(std::move(key));
     return true;
   }
   if (c != 27) {
-    std::string key = TranslateCursesKey({false, static_cast<std::uint32_t>(c)});
+    std::string key = TranslateCursesKey({false, c});
     if (!key.empty()) pending_.push_back(std::move(key));
     return true;
   }
   // Curses waited for the rest of a sequence it knows; what follows at once
   // is a sequence it does not know (read here; "" if unknown to us too), or a
   // key pressed with Alt.
-  wint_t next = 0;
-  int next_kind = wget_wch(stdscr, &next);
+  unsigned next = 0;
+  int next_kind = ReadInput(next);
   if (next_kind == OK && (next == '[' || next == 'O')) {
     ReadEscapeSequence(next);
     return true;
@@ -257,10 +414,8 @@ bool CursesTerminal::ReadKey() {
       pending_.push_back(std::move(alt));
       return true;
     }
-    unget_wch(static_cast<wchar_t>(next));
-  } else if (next_kind == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
   }
+  if (next_kind != ERR) Unread(next_kind, next);
   pending_.push_back("\x1b");
   return true;
 }
@@ -268,23 +423,25 @@ bool CursesTerminal::ReadKey() {
 void CursesTerminal::ReadEscapeSequence(unsigned introducer) {
   std::string sequence(1, static_cast<char>(introducer));
   for (int i = 0; i < kLongestSequence; ++i) {
-    wint_t c = 0;
-    int kind = wget_wch(stdscr, &c);
+    unsigned c = 0;
+    int kind = ReadInput(c);
     if (kind == ERR) return;  // cut off: nothing to give
-    if (kind == KEY_CODE_YES) {
-      ungetch(static_cast<int>(c));
-      return;
-    }
-    bool final = introducer == 'O' || IsSequenceFinal(c);
-    if (!final && !IsSequenceBody(c)) {
-      unget_wch(static_cast<wchar_t>(c));
+    if (kind == KEY_CODE_YES || c > 0x7E) {
+      Unread(kind, c);
       return;
     }
     sequence += static_cast<char>(c);
-    if (final) {
-      std::string key = TranslateEscapeSequence(sequence);
-      if (!key.empty()) pending_.push_back(std::move(key));
-      return;
+    switch (EscapeSequenceProgress(sequence)) {
+      case SequenceProgress::kIncomplete:
+        continue;
+      case SequenceProgress::kComplete: {
+        std::string key = TranslateEscapeSequence(sequence);
+        if (!key.empty()) pending_.push_back(std::move(key));
+        return;
+      }
+      case SequenceProgress::kMalformed:
+        Unread(kind, c);
+        return;
     }
   }
 }

@@ -85,40 +85,214 @@ std::string TranslateCharacter(std::uint32_t c) {
   return std::string(1, static_cast<char>(byte));
 }
 
-struct SequenceKey {
-  std::string_view after_escape;
-  int scan;
+// The keys that escape sequences stand for.
+enum class SequenceKey {
+  kNone, kUp, kDown, kRight, kLeft, kHome, kEnd, kInsert, kDelete, kPageUp, kPageDown,
+  kBackTab, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
 };
 
-// What terminals send for keys whose sequences the terminal description may
-// not list: both cursor-key modes, the VT220 editing keys, and the Ctrl forms.
-constexpr SequenceKey kSequences[] = {
-    {"[A", scan_code::kUp},        {"OA", scan_code::kUp},
-    {"[B", scan_code::kDown},      {"OB", scan_code::kDown},
-    {"[C", scan_code::kRight},     {"OC", scan_code::kRight},
-    {"[D", scan_code::kLeft},      {"OD", scan_code::kLeft},
-    {"[H", scan_code::kHome},      {"OH", scan_code::kHome},
-    {"[1~", scan_code::kHome},     {"[7~", scan_code::kHome},
-    {"[F", scan_code::kEnd},       {"OF", scan_code::kEnd},
-    {"[4~", scan_code::kEnd},      {"[8~", scan_code::kEnd},
-    {"[2~", scan_code::kInsert},   {"[3~", scan_code::kDelete},
-    {"[5~", scan_code::kPageUp},   {"[6~", scan_code::kPageDown},
-    {"OP", 59},  {"OQ", 60},  {"OR", 61},  {"OS", 62},
-    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62}, {"[15~", 63},
-    {"[17~", 64}, {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68},
-    {"[23~", scan_code::kF11},     {"[24~", scan_code::kF12},
-    {"[Z", 15},
-    {"[1;5D", scan_code::kCtrlLeft}, {"[1;5C", scan_code::kCtrlRight},
-    {"[1;5H", 119}, {"[1;5F", 117}, {"[5;5~", 132}, {"[6;5~", 118},
+enum class Modifier { kNone, kShift, kAlt, kCtrl, kOther };
+
+struct KeyScans {
+  SequenceKey key;
+  int plain, shift, ctrl, alt;  // -1: the old keyboard had no code
 };
+
+// Shifted cursor keys give the plain codes, as the grey keys of an enhanced
+// keyboard do.
+constexpr KeyScans kKeyScans[] = {
+    {SequenceKey::kUp, scan_code::kUp, scan_code::kUp, -1, -1},
+    {SequenceKey::kDown, scan_code::kDown, scan_code::kDown, -1, -1},
+    {SequenceKey::kRight, scan_code::kRight, scan_code::kRight, scan_code::kCtrlRight, -1},
+    {SequenceKey::kLeft, scan_code::kLeft, scan_code::kLeft, scan_code::kCtrlLeft, -1},
+    {SequenceKey::kHome, scan_code::kHome, scan_code::kHome, 119, -1},
+    {SequenceKey::kEnd, scan_code::kEnd, scan_code::kEnd, 117, -1},
+    {SequenceKey::kInsert, scan_code::kInsert, scan_code::kInsert, -1, -1},
+    {SequenceKey::kDelete, scan_code::kDelete, scan_code::kDelete, -1, -1},
+    {SequenceKey::kPageUp, scan_code::kPageUp, scan_code::kPageUp, 132, -1},
+    {SequenceKey::kPageDown, scan_code::kPageDown, scan_code::kPageDown, 118, -1},
+    {SequenceKey::kBackTab, 15, -1, -1, -1},
+};
+
+int ScanOf(SequenceKey key, Modifier modifier) {
+  if (key >= SequenceKey::kF1) {
+    int n = static_cast<int>(key) - static_cast<int>(SequenceKey::kF1) + 1;
+    int group = modifier == Modifier::kNone    ? 1
+                : modifier == Modifier::kShift ? 13
+                : modifier == Modifier::kCtrl  ? 25
+                : modifier == Modifier::kAlt   ? 49
+                                               : -1;
+    return group < 0 ? -1 : FunctionKeyScan(group + n - 1);
+  }
+  for (const KeyScans& k : kKeyScans) {
+    if (k.key != key) continue;
+    switch (modifier) {
+      case Modifier::kNone: return k.plain;
+      case Modifier::kShift: return k.shift;
+      case Modifier::kCtrl: return k.ctrl;
+      case Modifier::kAlt: return k.alt;
+      case Modifier::kOther: return -1;
+    }
+  }
+  return -1;
+}
+
+// The xterm modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4.
+Modifier ModifierOf(int parameter) {
+  switch (parameter) {
+    case 1: return Modifier::kNone;
+    case 2: return Modifier::kShift;
+    case 3: return Modifier::kAlt;
+    case 5: return Modifier::kCtrl;
+    default: return Modifier::kOther;
+  }
+}
+
+// The final letter of ESC [ ... and ESC O ...: cursor keys and F1-F4.
+SequenceKey LetterKey(char final) {
+  switch (final) {
+    case 'A': return SequenceKey::kUp;
+    case 'B': return SequenceKey::kDown;
+    case 'C': return SequenceKey::kRight;
+    case 'D': return SequenceKey::kLeft;
+    case 'H': return SequenceKey::kHome;
+    case 'F': return SequenceKey::kEnd;
+    case 'P': return SequenceKey::kF1;
+    case 'Q': return SequenceKey::kF2;
+    case 'R': return SequenceKey::kF3;
+    case 'S': return SequenceKey::kF4;
+    default: return SequenceKey::kNone;
+  }
+}
+
+// The number of ESC [ n ~ (VT220 editing keys and function keys; 1 and 4 are
+// Find and Select, 7 and 8 rxvt's Home and End).
+SequenceKey TildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return SequenceKey::kHome;
+    case 4: case 8: return SequenceKey::kEnd;
+    case 2: return SequenceKey::kInsert;
+    case 3: return SequenceKey::kDelete;
+    case 5: return SequenceKey::kPageUp;
+    case 6: return SequenceKey::kPageDown;
+    case 11: case 12: case 13: case 14: case 15:
+      return static_cast<SequenceKey>(static_cast<int>(SequenceKey::kF1) + number - 11);
+    case 17: case 18: case 19: case 20: case 21:
+      return static_cast<SequenceKey>(static_cast<int>(SequenceKey::kF6) + number - 17);
+    case 23: return SequenceKey::kF11;
+    case 24: return SequenceKey::kF12;
+    default: return SequenceKey::kNone;
+  }
+}
+
+// Decimal parameters separated by ";"; false for anything else or an empty one.
+bool ReadParameters(std::string_view text, int (&values)[2], int& count) {
+  count = 0;
+  if (text.empty()) return true;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find(';', start);
+    std::string_view part = text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (part.empty() || part.size() > 3 || count == 2) return false;
+    int value = 0;
+    for (char c : part) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    values[count++] = value;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+struct Decoded {
+  SequenceKey key = SequenceKey::kNone;
+  Modifier modifier = Modifier::kNone;
+};
+
+// ESC O x: application cursor keys, keypad Home/End, F1-F4; rxvt gives Ctrl
+// with the cursor keys as lower-case letters, old xterms put the modifier first.
+Decoded DecodeSs3(std::string_view rest) {
+  if (rest.size() == 2 && rest[0] >= '2' && rest[0] <= '8') {
+    return {LetterKey(rest[1]), ModifierOf(rest[0] - '0')};
+  }
+  if (rest.size() != 1) return {};
+  if (rest[0] >= 'a' && rest[0] <= 'd') {
+    return {LetterKey(static_cast<char>(rest[0] - 'a' + 'A')), Modifier::kCtrl};
+  }
+  return {LetterKey(rest[0])};
+}
+
+Decoded DecodeCsi(std::string_view rest) {
+  // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+  if (rest.size() == 2 && rest[0] == '[' && rest[1] >= 'A' && rest[1] <= 'E') {
+    return {static_cast<SequenceKey>(static_cast<int>(SequenceKey::kF1) + rest[1] - 'A')};
+  }
+  if (rest.empty()) return {};
+  char final = rest.back();
+  int values[2] = {0, 0};
+  int count = 0;
+  if (!ReadParameters(rest.substr(0, rest.size() - 1), values, count)) return {};
+  switch (final) {
+    case '~':
+    case '^':  // rxvt: with Ctrl
+    case '$':  // rxvt: with Shift
+      if (count == 0 || (count == 2 && final != '~')) return {};
+      return {TildeKey(values[0]), final == '^'   ? Modifier::kCtrl
+                                   : final == '$' ? Modifier::kShift
+                                   : count == 2   ? ModifierOf(values[1])
+                                                  : Modifier::kNone};
+    case 'Z':
+      return count == 0 ? Decoded{SequenceKey::kBackTab} : Decoded{};
+    case 'a': case 'b': case 'c': case 'd':  // rxvt: cursor keys with Shift
+      return count == 0 ? Decoded{LetterKey(static_cast<char>(final - 'a' + 'A')),
+                                  Modifier::kShift}
+                        : Decoded{};
+    default:
+      break;
+  }
+  SequenceKey key = LetterKey(final);
+  // ESC [ P is no key; F1-F4 come this way only with a modifier.
+  bool function_key = key >= SequenceKey::kF1;
+  if (count == 0 && !function_key) return {key};
+  if (count == 2 && values[0] == 1) return {key, ModifierOf(values[1])};
+  return {};
+}
 
 }  // namespace
 
-std::string TranslateEscapeSequence(std::string_view after_escape) {
-  for (const SequenceKey& k : kSequences) {
-    if (k.after_escape == after_escape) return ExtendedKey(k.scan);
+SequenceProgress EscapeSequenceProgress(std::string_view after_escape) {
+  if (after_escape.size() < 2) {
+    bool introducer = after_escape.empty() || after_escape[0] == '[' || after_escape[0] == 'O';
+    return introducer ? SequenceProgress::kIncomplete : SequenceProgress::kMalformed;
   }
-  return "";
+  auto is_final = [](char c) { return c >= 0x40 && c <= 0x7E; };
+  char last = after_escape.back();
+  if (after_escape[0] == 'O') {
+    // An old xterm's modifier digit comes before the letter.
+    if (after_escape.size() == 2 && last >= '2' && last <= '8') return SequenceProgress::kIncomplete;
+    if (after_escape.size() > 3) return SequenceProgress::kMalformed;
+    return is_final(last) ? SequenceProgress::kComplete : SequenceProgress::kMalformed;
+  }
+  if (after_escape[0] != '[') return SequenceProgress::kMalformed;
+  if (after_escape[1] == '[') {  // the Linux console's ESC [ [ letter
+    if (after_escape.size() == 2) return SequenceProgress::kIncomplete;
+    bool done = after_escape.size() == 3 && is_final(last);
+    return done ? SequenceProgress::kComplete : SequenceProgress::kMalformed;
+  }
+  if (is_final(last) || last == '$') return SequenceProgress::kComplete;  // rxvt ends in $ too
+  if (last >= 0x20 && last <= 0x3F) return SequenceProgress::kIncomplete;
+  return SequenceProgress::kMalformed;
+}
+
+std::string TranslateEscapeSequence(std::string_view after_escape) {
+  if (after_escape.empty()) return "";
+  Decoded decoded = after_escape[0] == 'O'   ? DecodeSs3(after_escape.substr(1))
+                    : after_escape[0] == '[' ? DecodeCsi(after_escape.substr(1))
+                                             : Decoded{};
+  if (decoded.key == SequenceKey::kNone) return "";
+  int scan = ScanOf(decoded.key, decoded.modifier);
+  return scan < 0 ? "" : ExtendedKey(scan);
 }
 
 std::string TranslateCursesKey(const CursesKey& key, const ModifiedKeyCodes& modified) {

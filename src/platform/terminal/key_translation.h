@@ -30,9 +30,14 @@ struct ModifiedKeyCodes {
 std::string TranslateCursesKey(const CursesKey& key, const ModifiedKeyCodes& modified = {});
 
 // A terminal's escape sequence that curses did not recognise, given without
-// its leading ESC ("[1~", "OH", "[1;5D"): the key it stands for, or "" when
-// the sequence has no meaning for the program.
+// its leading ESC ("[1~", "OH", "[1;5D", "[[A"): the key it stands for, or ""
+// when the sequence has no meaning for the program.
 std::string TranslateEscapeSequence(std::string_view after_escape);
+
+// Whether the bytes read so far after ESC make a whole sequence, want more, or
+// cannot be one (the last byte then belongs to what follows).
+enum class SequenceProgress { kIncomplete, kComplete, kMalformed };
+SequenceProgress EscapeSequenceProgress(std::string_view after_escape);
 
 // Escape followed at once by `c` is Alt + c: 0 and the scan code for a
 // letter or digit, "" for anything else.

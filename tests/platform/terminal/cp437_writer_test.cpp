@@ -1,0 +1,224 @@
+#include "platform/terminal/cp437_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/terminal/ansi_screen.h"
+#include "platform/terminal/known_screen.h"
+
+namespace trov {
+namespace {
+
+// An xterm-like terminal with 16 colours, written out by hand.
+TerminalStrings Ansi16() {
+  TerminalStrings s;
+  s.move = [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  s.clear = "\x1b[H\x1b[2J";
+  s.reset = "\x1b[0m";
+  s.bold = "\x1b[1m";
+  s.foreground = [](int c) {
+    return "\x1b[" + std::to_string(c < 8 ? 30 + c : 90 + c - 8) + "m";
+  };
+  s.background = [](int c) { return "\x1b[" + std::to_string(40 + c) + "m"; };
+  s.colours = 16;
+  s.hide_cursor = "\x1b[?25l";
+  s.show_cursor = "\x1b[?25h";
+  return s;
+}
+
+// A PC ANSI terminal: eight colours, brightness as bold, and writing the last
+// cell scrolls.
+TerminalStrings PcAnsi8() {
+  TerminalStrings s = Ansi16();
+  s.colours = 8;
+  s.hide_cursor.clear();
+  s.show_cursor.clear();
+  s.insert_one = "\x1b[@";
+  s.last_cell_scrolls = true;
+  return s;
+}
+
+AnsiScreen Terminal(int rows = 25, int columns = 80, bool wraps_at_once = false) {
+  return AnsiScreen(rows, columns, AnsiScreen::Bytes::kCp437, wraps_at_once);
+}
+
+void ExpectClean(const AnsiScreen& terminal) {
+  EXPECT_TRUE(terminal.errors().empty()) << terminal.errors().front();
+  EXPECT_EQ(terminal.scrolls(), 0);
+}
+
+// Glyphs and colours of every cell outside the control codes' row 20.
+void ExpectShows(const AnsiScreen& terminal, const Screen& screen, bool sixteen_colours) {
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    if (r == 20) continue;
+    for (int c = 1; c <= Screen::kColumns; ++c) {
+      const Cell& cell = screen.At(r, c);
+      const AnsiCell& shown = terminal.At(r, c);
+      ASSERT_EQ(shown.glyph, Cp437ToUnicode(cell.glyph)) << r << "," << c;
+      int foreground = AnsiColourOf(cell.foreground);
+      bool bold = false;
+      if (!sixteen_colours && foreground >= 8) {
+        foreground -= 8;
+        bold = true;
+      }
+      ASSERT_EQ(shown.foreground, foreground) << r << "," << c;
+      ASSERT_EQ(shown.bold, bold) << r << "," << c;
+      ASSERT_EQ(shown.background, AnsiColourOf(cell.background)) << r << "," << c;
+    }
+  }
+}
+
+TEST(Cp437WriterTest, TheFirstFrameShowsEveryCellWithItsColours) {
+  Screen screen = KnownScreen();
+  Cp437Writer writer(Ansi16());
+  std::string bytes = writer.Frame(screen, 25, 80);
+  EXPECT_NE(bytes.find("\xC9\xCD\xCD\xCD\xBB"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xE2\x95\x94"), std::string::npos);
+  AnsiScreen terminal = Terminal();
+  terminal.Feed(bytes);
+  ExpectClean(terminal);
+  ExpectShows(terminal, screen, true);
+  EXPECT_EQ(terminal.At(2, 2).glyph, U'\u2554');
+  EXPECT_EQ(terminal.At(3, 3).foreground, 11);  // yellow on blue
+  EXPECT_EQ(terminal.At(3, 3).background, 4);
+}
+
+TEST(Cp437WriterTest, BrightColoursOnAnEightColourTerminalAreBold) {
+  Screen screen = KnownScreen();
+  Cp437Writer writer(PcAnsi8());
+  AnsiScreen terminal = Terminal(25, 80, true);
+  terminal.Feed(writer.Frame(screen, 25, 80));
+  ExpectClean(terminal);
+  ExpectShows(terminal, screen, false);
+  EXPECT_EQ(terminal.At(1, 1).foreground, 7);  // bright white on red
+  EXPECT_TRUE(terminal.At(1, 1).bold);
+  EXPECT_EQ(terminal.At(1, 1).background, 1);
+}
+
+TEST(Cp437WriterTest, ControlCodesGoAsLookAlikesNeverAsControls) {
+  Screen screen = KnownScreen();
+  Cp437Writer writer(Ansi16());
+  std::string bytes = writer.Frame(screen, 25, 80);
+  // Row 20 holds 0-31, 127 and 255: none may reach the terminal raw.
+  AnsiScreen terminal = Terminal();
+  terminal.Feed(bytes);
+  ExpectClean(terminal);
+  const std::pair<int, char32_t> look_alikes[] = {
+      {1, U' '},  {2, U'O'},  {3, U'O'},       {8, U'\u2219'}, {10, U'o'},
+      {14, U'*'}, {17, U'>'}, {18, U'<'},      {25, U'^'},     {26, U'v'},
+      {27, U'>'}, {28, U'<'}, {29, U'\u2514'}, {33, U'^'},     {34, U' '},
+  };
+  for (const auto& [column, glyph] : look_alikes) {
+    EXPECT_EQ(terminal.At(20, column).glyph, glyph) << "column " << column;
+  }
+  for (int b = 0; b < 256; ++b) {
+    std::uint8_t sent = Cp437SafeByte(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(sent >= 0x20 && sent != 0x7F && sent != 0xFF) << b;
+    if ((b >= 0x20 && b < 0x7F) || (b >= 0x80 && b < 0xFF)) {
+      EXPECT_EQ(sent, b);
+    }
+  }
+}
+
+TEST(Cp437WriterTest, LaterFramesSendOnlyTheCellsThatChanged) {
+  Screen screen = KnownScreen();
+  Cp437Writer writer(Ansi16());
+  AnsiScreen terminal = Terminal();
+  terminal.Feed(writer.Frame(screen, 25, 80));
+  EXPECT_EQ(writer.Frame(screen, 25, 80), "");
+
+  screen.SetColor(12, 0);
+  screen.Locate(7, 40);
+  screen.Put("\xB1");
+  std::string bytes = writer.Frame(screen, 25, 80);
+  EXPECT_EQ(bytes, "\x1b[7;40H\x1b[0m\x1b[91m\x1b[40m\xB1");
+  terminal.Feed(bytes);
+  ExpectClean(terminal);
+  ExpectShows(terminal, screen, true);
+}
+
+TEST(Cp437WriterTest, TheCursorIsShownWhereTheScreenHasIt) {
+  Screen screen = KnownScreen();
+  screen.Locate(12, 30);
+  screen.SetCursorVisible(true);
+  Cp437Writer writer(Ansi16());
+  AnsiScreen terminal = Terminal();
+  std::string bytes = writer.Frame(screen, 25, 80);
+  terminal.Feed(bytes);
+  EXPECT_EQ(terminal.cursor_row(), 12);
+  EXPECT_EQ(terminal.cursor_column(), 30);
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), "\x1b[?25h");
+
+  screen.SetCursorVisible(false);
+  EXPECT_EQ(writer.Frame(screen, 25, 80), "\x1b[?25l");
+}
+
+TEST(Cp437WriterTest, TheLastCellIsWrittenWithoutScrolling) {
+  struct Case {
+    const char* name;
+    std::string wrap_off, wrap_on, insert_one;
+    bool written;
+  };
+  const Case cases[] = {
+      {"margins switched off", "\x1b[?7l", "\x1b[?7h", "", true},
+      {"pushed in by an inserted blank", "", "", "\x1b[@", true},
+      {"neither: left unwritten", "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    TerminalStrings strings = PcAnsi8();
+    strings.wrap_off = c.wrap_off;
+    strings.wrap_on = c.wrap_on;
+    strings.insert_one = c.insert_one;
+    Screen screen = KnownScreen();
+    Cp437Writer writer(strings);
+    AnsiScreen terminal = Terminal(25, 80, true);
+    terminal.Feed(writer.Frame(screen, 25, 80));
+    ExpectClean(terminal);
+    EXPECT_EQ(terminal.At(25, 79).glyph, U' ') << c.name;
+    EXPECT_EQ(terminal.At(25, 79).background, 1) << c.name;
+    EXPECT_EQ(terminal.At(25, 80).glyph, c.written ? U'\u2588' : U' ') << c.name;
+    EXPECT_EQ(terminal.At(25, 80).foreground, c.written ? 2 : -1) << c.name;
+    EXPECT_EQ(terminal.RowText(1), "") << c.name;  // nothing scrolled into row 1
+  }
+}
+
+TEST(Cp437WriterTest, ALargerWindowKeepsItsOwnColoursOutsideTheScreen) {
+  Screen screen = KnownScreen();
+  Cp437Writer writer(PcAnsi8());
+  AnsiScreen terminal = Terminal(30, 100, true);
+  terminal.Feed(writer.Frame(screen, 30, 100));
+  ExpectClean(terminal);
+  ExpectShows(terminal, screen, false);
+  EXPECT_EQ(terminal.At(25, 81), AnsiCell{});
+  EXPECT_EQ(terminal.At(30, 100), AnsiCell{});
+}
+
+TEST(Cp437WriterTest, AfterAMessageOrAResizeEverythingIsDrawnAgain) {
+  Screen screen = KnownScreen();
+  Cp437Writer writer(Ansi16());
+  AnsiScreen terminal = Terminal(30, 100);
+  terminal.Feed(writer.Frame(screen, 25, 80));
+  terminal.Feed(writer.Message("too small", 20, 70));
+  ExpectClean(terminal);
+  EXPECT_EQ(terminal.RowText(1), "too small");
+  EXPECT_EQ(terminal.RowText(2), "");
+
+  terminal.Feed(writer.Frame(screen, 25, 80));
+  ExpectShows(terminal, screen, true);
+  terminal.Feed(writer.Frame(screen, 30, 100));
+  ExpectClean(terminal);
+  ExpectShows(terminal, screen, true);
+}
+
+TEST(Cp437WriterTest, LeavingResetsTheColoursAndShowsTheCursor) {
+  Cp437Writer writer(Ansi16());
+  writer.Frame(KnownScreen(), 25, 80);
+  EXPECT_EQ(writer.Leave(), "\x1b[0m\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace trov

@@ -1,0 +1,164 @@
+// The real terminal backend on a pseudo-terminal: the bytes it writes are read
+// back from the master side and played on a small terminal, in UTF-8 and in
+// code page 437, and must put every glyph and colour of the screen in place.
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include "platform/cp437.h"
+#include "platform/terminal/ansi_screen.h"
+#include "platform/terminal/curses_terminal.h"
+#include "platform/terminal/known_screen.h"
+#include "platform/terminal/pty_child.h"
+
+namespace trov {
+namespace {
+
+// What the child tells through its exit status, besides drawing.
+constexpr int kReported = 64;
+constexpr int kSentCp437 = 1;
+constexpr int kLastCellScrolls = 2;  // the terminal description's am without xenl
+constexpr int kSixteenColours = 4;
+
+int ReportFor(const CursesTerminal& terminal) {
+  int report = kReported;
+  if (terminal.character_set() == CharacterSet::kCp437) report |= kSentCp437;
+  if (tigetflag("am") > 0 && tigetflag("xenl") <= 0) report |= kLastCellScrolls;
+  if (tigetnum("colors") >= 16) report |= kSixteenColours;
+  return report;
+}
+
+// Draws the known screen once and hands the terminal back.
+int DrawKnownScreen(int) {
+  std::string why;
+  std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Start(why);
+  if (!terminal) return 3;
+  terminal->Present(KnownScreen());
+  int report = ReportFor(*terminal);
+  terminal->Restore();
+  return report;
+}
+
+void ResizeTo(int rows, int columns, CursesTerminal& terminal) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(STDIN_FILENO, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
+  for (int i = 0; i < 200 && (getmaxy(stdscr) != rows || getmaxx(stdscr) != columns); ++i) {
+    terminal.WaitForInput(10);
+    terminal.Poll();
+  }
+}
+
+// The known screen, then a window too small for it, then a larger one; keys
+// are polled in between as the program does.
+int DrawThroughResizes(int) {
+  std::string why;
+  std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Start(why);
+  if (!terminal) return 3;
+  Screen screen = KnownScreen();
+  terminal->Present(screen);
+  ResizeTo(24, 80, *terminal);
+  terminal->Present(screen);
+  ResizeTo(30, 100, *terminal);
+  terminal->Present(screen);
+  for (int i = 0; i < 5; ++i) {
+    terminal->WaitForInput(10);
+    terminal->Poll();
+  }
+  int report = ReportFor(*terminal);
+  terminal->Restore();
+  return report;
+}
+
+struct Case {
+  const char* name;
+  PtyEnvironment environment;
+  bool cp437;
+};
+
+const Case kCases[] = {
+    {"xterm with a UTF-8 locale", {"xterm-256color", "C.UTF-8"}, false},
+    {"the Linux console with a UTF-8 locale", {"linux", "C.UTF-8"}, false},
+    {"xterm with an IBM437 locale", {"xterm-256color", "en_US.IBM437"}, true},
+    {"a CP437 locale spelt cp437", {"xterm-256color", "de_DE.cp437"}, true},
+    {"syncterm", {"syncterm", "C.UTF-8"}, true},
+    {"ansi-bbs", {"ansi-bbs", "C.UTF-8"}, true},
+    {"ansi", {"ansi", "C.UTF-8"}, true},
+};
+
+void ExpectKnownScreen(const AnsiScreen& shown, bool cp437, bool sixteen_colours,
+                       const std::string& name) {
+  Screen screen = KnownScreen();
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    for (int c = 1; c <= Screen::kColumns; ++c) {
+      const Cell& cell = screen.At(r, c);
+      const AnsiCell& at = shown.At(r, c);
+      if (r != 20 || !cp437) {
+        ASSERT_EQ(at.glyph, Cp437ToUnicode(cell.glyph)) << name << " at " << r << "," << c;
+      }
+      ASSERT_EQ(at.background, AnsiColourOf(cell.background)) << name << " at " << r << "," << c;
+      if (at.glyph == U' ') continue;  // a blank shows no foreground
+      int foreground = AnsiColourOf(cell.foreground);
+      bool bold = !sixteen_colours && foreground >= 8;
+      if (bold) foreground -= 8;
+      ASSERT_EQ(at.foreground, foreground) << name << " at " << r << "," << c;
+      ASSERT_EQ(at.bold, bold) << name << " at " << r << "," << c;
+      ASSERT_EQ(at.background, AnsiColourOf(cell.background)) << name << " at " << r << "," << c;
+    }
+  }
+  if (cp437) {
+    // Smiley and left arrow as look-alikes: ESC never goes out raw from data.
+    EXPECT_EQ(shown.At(20, 2).glyph, U'O') << name;
+    EXPECT_EQ(shown.At(20, 28).glyph, U'<') << name;
+  }
+}
+
+TEST(CursesTerminalBytesTest, EachTerminalGetsTheScreenInItsCharacterSet) {
+  for (const Case& c : kCases) {
+    PtyRun run = RunOnPty(c.environment, DrawKnownScreen);
+    int report = run.status;
+    ASSERT_GE(report, kReported) << c.name << ": the child ended with " << report;
+    EXPECT_EQ((report & kSentCp437) != 0, c.cp437) << c.name;
+    if (c.cp437) {
+      EXPECT_NE(run.bytes.find("\xC9\xCD\xCD\xCD\xBB"), std::string::npos) << c.name;
+      EXPECT_EQ(run.bytes.find("\xE2\x95\x94"), std::string::npos) << c.name;
+    } else {
+      EXPECT_NE(run.bytes.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << c.name;
+    }
+    AnsiScreen shown(25, 80, c.cp437 ? AnsiScreen::Bytes::kCp437 : AnsiScreen::Bytes::kUtf8,
+                     (report & kLastCellScrolls) != 0);
+    shown.Feed(run.bytes);
+    EXPECT_TRUE(shown.errors().empty()) << c.name << ": " << shown.errors().front();
+    EXPECT_EQ(shown.scrolls(), 0) << c.name;
+    ExpectKnownScreen(shown, c.cp437, (report & kSixteenColours) != 0, c.name);
+  }
+}
+
+TEST(CursesTerminalBytesTest, ACp437TerminalIsDrawnAgainAfterAResize) {
+  for (const Case& c : {kCases[2], kCases[6]}) {
+    PtyRun run = RunOnPty(c.environment, DrawThroughResizes);
+    int report = run.status;
+    ASSERT_GE(report, kReported) << c.name << ": the child ended with " << report;
+    ASSERT_NE(report & kSentCp437, 0) << c.name;
+    EXPECT_NE(run.bytes.find("trovutil needs a window of at least 80 columns by 25 rows"),
+              std::string::npos)
+        << c.name;
+    AnsiScreen shown(30, 100, AnsiScreen::Bytes::kCp437, false);
+    shown.Feed(run.bytes);
+    EXPECT_TRUE(shown.errors().empty()) << c.name << ": " << shown.errors().front();
+    ExpectKnownScreen(shown, true, (report & kSixteenColours) != 0, c.name);
+    EXPECT_EQ(shown.At(26, 1), AnsiCell{}) << c.name;
+    EXPECT_EQ(shown.At(1, 100), AnsiCell{}) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace trov
