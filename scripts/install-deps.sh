@@ -12,10 +12,16 @@ packages=(
   libasound2-dev   # ALSA, for the tune's sound
   libgtest-dev
   googletest
+  libbenchmark-dev # the benchmarks in bench/
   tmux             # the end-to-end tests drive the program in tmux
   groff-base       # the manual page is checked for warnings
   dpkg-dev         # dpkg-shlibdeps works out the Debian package's Depends
 )
+# `--fuzz`: also the compiler of the fuzz targets (CI's fuzz step). clang 16,
+# as clang 14 cannot compile std::source_location with Debian 12's libstdc++.
+if [[ ${1:-} == --fuzz ]]; then
+  packages+=(clang-16 libclang-rt-16-dev llvm-16)  # llvm-16: the symbolizer of the reports
+fi
 # systemd is not installed for its systemd-analyze: the units are verified
 # where it is there and the check is skipped where not.
 

@@ -1,5 +1,7 @@
 #include "data/mail_files.h"
 
+#include <algorithm>
+
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "platform/failure.h"
@@ -116,11 +118,11 @@ std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter
   return found;
 }
 
-std::int64_t AllocateSlot(Files& files) {
+std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate) {
   int index = OpenMailIndex(files);
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t slot = records + 1;
-  for (std::int64_t k = 1; k <= records; ++k) {
+  for (std::int64_t k = std::max<std::int64_t>(first_candidate, 1); k <= records; ++k) {
     if (DecodeMailCntl(files.Get(index, k)).InUse != 1) {
       slot = k;
       break;

@@ -62,8 +62,9 @@ std::int64_t MailRecordCount(Files& files, int file);
 std::int64_t CountLetters(Files& files, const LetterFilter& filter);
 // The slot of the n-th letter in use that passes the filter, 0 when there is none.
 std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter);
-// The first free slot, or one past the last.
-std::int64_t AllocateSlot(Files& files);
+// The first free slot, or one past the last. A caller that knows the slots
+// below `first_candidate` to be in use lets the search start there.
+std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate = 1);
 
 struct Letter {
   std::int64_t from_user = 0;

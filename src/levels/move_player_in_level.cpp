@@ -35,6 +35,12 @@ void PrintAt(Screen& screen, int row, int column, std::string_view text) {
   screen.Print(text);
 }
 
+// A mark for a square that a damaged record puts off the screen is left out.
+void MarkAt(Screen& screen, int row, int column, char mark) {
+  if (row < 1 || row > Screen::kRows || column < 1 || column > Screen::kColumns) return;
+  PrintAt(screen, row, column, std::string(1, mark));
+}
+
 std::string Quoted(const std::string& text) { return kQuote + text + kQuote; }
 
 const char* RoomOrPath(int in_room) { return in_room == 1 ? "In Room" : "On Path"; }
@@ -51,14 +57,14 @@ void DrawPanel(Screen& screen, const PlayerSpot& initial, const PlayerSpot& curr
   PrintAt(screen, 4, kPanelValueColumn, RoomOrPath(initial.in_room));
   PrintAt(screen, 5, kPanelColumn, kSmiley + std::string(" Row =>") + NumberText(initial.row));
   PrintAt(screen, 6, kPanelValueColumn, "Col =>" + NumberText(initial.column));
-  PrintAt(screen, initial.row + 1, initial.column, std::string(1, kSmiley));
+  MarkAt(screen, initial.row + 1, initial.column, kSmiley);
   PrintAt(screen, 8, kPanelColumn, "Current Spot!");
   PrintAt(screen, 9, kPanelValueColumn, RoomOrPath(current.in_room));
   // The trailing blanks wipe a digit left over from a longer number.
   PrintAt(screen, 10, kPanelColumn,
           kDarkSmiley + std::string(" Row =>") + NumberText(current.row) + " ");
   PrintAt(screen, 11, kPanelValueColumn, "Col =>" + NumberText(current.column) + " ");
-  PrintAt(screen, current.row + 1, current.column, std::string(1, kDarkSmiley));
+  MarkAt(screen, current.row + 1, current.column, kDarkSmiley);
   PrintAt(screen, 15, kPanelColumn, "Command Menu");
   PrintAt(screen, 16, kPanelColumn, " ==========");
   PrintAt(screen, 17, kPanelColumn, "   Q)uit!");

@@ -81,8 +81,12 @@ void ShowPlayerView(Context& cx, std::int64_t current_user, int log_file) {
   }
   files.Close(memory_file);
 
-  screen.Locate(user.Row + 1, user.Column);
-  screen.Print(std::string(1, kSmiley));
+  // A damaged record can put the player off the screen: then there is no mark.
+  if (user.Row + 1 >= 1 && user.Row + 1 <= Screen::kRows && user.Column >= 1 &&
+      user.Column <= Screen::kColumns) {
+    screen.Locate(user.Row + 1, user.Column);
+    screen.Print(std::string(1, kSmiley));
+  }
   ShowInventory(cx, user.Inventory);
   HitAnyKey(cx, 25, 22);
 }

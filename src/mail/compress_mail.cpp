@@ -1,10 +1,13 @@
 #include "mail/compress_mail.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/mail_files.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
+#include "mail/mail_letter_map.h"
 #include "platform/command_interpreter.h"
 #include "shell/console/console.h"
 
@@ -19,14 +22,6 @@ bool IsLive(const MailCntlRecord& record) { return record.InUse == 1; }
 void FreeSlot(Files& files, int index, std::int64_t slot, std::string bytes) {
   WriteInt16(bytes, 0, 0);
   files.Put(index, slot, bytes);
-}
-
-bool HasLetterTo(Files& files, int index, std::int64_t records, std::int64_t user) {
-  for (std::int64_t k = 1; k <= records; ++k) {
-    MailCntlRecord record = DecodeMailCntl(files.Get(index, k));
-    if (IsLive(record) && record.ToUser == user) return true;
-  }
-  return false;
 }
 
 void ClearMailFlag(Files& files, int log_file, std::int64_t user) {
@@ -47,29 +42,28 @@ std::int64_t CountLive(Files& files, int index, std::int64_t records) {
 }
 
 // Where the lowest hole lies and the first letter above it. Records below
-// `from` are known to be letters.
+// `from` are known to be letters, and records from `from` up to `free_above`
+// are known to be free.
 struct Hole {
   std::int64_t free_slot = 0;  // 0: the letters fill the slots up to the last one
   std::int64_t live_slot = 0;
 };
 
-Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from) {
+Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from,
+              std::int64_t free_above) {
   Hole hole;
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t live_seen = from - 1;
-  for (std::int64_t k = from; k <= records && live_seen < live; ++k) {
-    if (IsLive(DecodeMailCntl(files.Get(index, k)))) {
-      ++live_seen;
-      if (hole.free_slot != 0) {
-        hole.live_slot = k;
-        return hole;
-      }
-    } else if (hole.free_slot == 0) {
-      hole.free_slot = k;
-    }
+  std::int64_t k = from;
+  for (; k <= records && live_seen < live; ++k) {
+    if (!IsLive(DecodeMailCntl(files.Get(index, k)))) break;
+    ++live_seen;
   }
-  hole.free_slot = 0;  // only free records are left above the letters
-  return hole;
+  if (k > records || live_seen >= live) return hole;
+  for (std::int64_t s = std::max(k, free_above) + 1; s <= records; ++s) {
+    if (IsLive(DecodeMailCntl(files.Get(index, s)))) return Hole{k, s};
+  }
+  return hole;  // only free records are left above the letters
 }
 
 // The letter in `live_slot` changes places with the free record in
@@ -113,7 +107,7 @@ void CutMailFiles(Files& files, int index, std::int64_t live) {
 
 }  // namespace
 
-void DeleteUserMail(Context& cx, std::int64_t user, int log_file) {
+void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap* letters) {
   Files& files = cx.m.files;
   constexpr std::string_view kIndexName = "MailCntl.Dat";
   // Opening would create a missing index empty; a player without letters
@@ -121,17 +115,27 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file) {
   if (!files.Exists(kIndexName)) return;
   int index = OpenMailIndex(files, kIndexName);
   std::int64_t records = MailRecordCount(files, index);
-  for (std::int64_t k = 1; k <= records; ++k) {
+  // The letters in use to each addressee, counted once and kept up to date as
+  // letters go, answer "is any letter to a left?" without a rescan; the map of
+  // a long run also says which slots concern the player.
+  MailLetterMap here;
+  MailLetterMap& map = letters ? *letters : here;
+  map.Update(files, index, records);
+  std::vector<std::int64_t> every_slot;
+  if (!letters) {
+    every_slot.reserve(static_cast<size_t>(std::max<std::int64_t>(records, 0)));
+    for (std::int64_t k = 1; k <= records; ++k) every_slot.push_back(k);
+  }
+  for (std::int64_t k : letters ? map.SlotsOf(user) : every_slot) {
     std::string bytes = files.Get(index, k);
     MailCntlRecord record = DecodeMailCntl(bytes);
     if (!IsLive(record)) continue;
     if (record.ToUser == user) {
       FreeSlot(files, index, k, bytes);
+      --map.LettersTo(user);
     } else if (record.FromUser == user) {
       FreeSlot(files, index, k, bytes);
-      if (!HasLetterTo(files, index, records, record.ToUser)) {
-        ClearMailFlag(files, log_file, record.ToUser);
-      }
+      if (--map.LettersTo(record.ToUser) == 0) ClearMailFlag(files, log_file, record.ToUser);
     }
   }
   files.Close(index);
@@ -154,13 +158,17 @@ void CompressMail(Context& cx) {
 
   // Each pass fills the lowest hole with the next letter above it, so the
   // letters keep their order and the files agree after every pass.
+  // After a move the letters fill the slots up to the hole and the slots from
+  // there up to the letter's old one are free, so no search starts again at 1.
   std::int64_t from = 1;
+  std::int64_t free_above = 0;
   while (true) {
     index = OpenMailIndex(files);
-    Hole hole = FindHole(files, index, live, from);
+    Hole hole = FindHole(files, index, live, from, free_above);
     if (hole.free_slot == 0) break;
     MoveLetterDown(files, index, hole);
     from = hole.free_slot + 1;
+    free_above = hole.live_slot;
   }
   CutMailFiles(files, index, live);
 }

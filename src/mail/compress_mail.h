@@ -6,8 +6,12 @@
 
 namespace trov {
 
-// Frees every letter to or from a departing player.
-void DeleteUserMail(Context& cx, std::int64_t user, int log_file);
+class MailLetterMap;
+
+// Frees every letter to or from a departing player. A run that deletes many
+// players passes one map to all its calls, so each reads only the player's slots.
+void DeleteUserMail(Context& cx, std::int64_t user, int log_file,
+                    MailLetterMap* letters = nullptr);
 // Moves the letters into the lowest slots and cuts both mail files to them.
 void CompressMail(Context& cx);
 

@@ -36,7 +36,10 @@ std::int64_t IndexRecords(Files& files) {
   return records;
 }
 
+// A letter may name a user the log does not hold (0, negative, past its end):
+// there is no flag to set then.
 void SetMailWaiting(Files& files, int log_file, std::int64_t user, std::int16_t value) {
+  if (user < 1 || user > RecordCount(files, log_file)) return;
   UserRecord record = ReadUser(files, log_file, user);
   record.MailWaiting = value;
   WriteUser(files, log_file, user, record);

@@ -5,10 +5,10 @@
 
 namespace trov {
 
-void DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
-                 const ComposedLetter& letter) {
+std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
+                         const ComposedLetter& letter, std::int64_t first_candidate) {
   Files& files = cx.m.files;
-  std::int64_t slot = AllocateSlot(files);
+  std::int64_t slot = AllocateSlot(files, first_candidate);
   Letter copy;
   copy.from_user = cx.state.SysopNumber;
   copy.to_user = user;
@@ -19,6 +19,7 @@ void DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view 
   copy.lines = letter.lines;
   WriteLetter(files, slot, copy);
   SetMailFlag(files, log_file, user);
+  return slot;
 }
 
 void SendMailToUser(Context& cx, int log_file, std::int64_t user) {
@@ -44,9 +45,12 @@ void SendMailToAll(Context& cx) {
     files.Close(log_file);
     return;
   }
+  // Nothing frees a slot between two copies, so each search for a free slot
+  // starts past the slot the copy before took.
+  std::int64_t first_candidate = 1;
   for (std::int64_t user = 1; user <= records; ++user) {
     if (ReadUser(files, log_file, user).Status == 1) {
-      DeliverCopy(cx, log_file, user, kAllPlayers, letter);
+      first_candidate = DeliverCopy(cx, log_file, user, kAllPlayers, letter, first_candidate) + 1;
     }
   }
   files.Close(log_file);

@@ -14,8 +14,9 @@ inline constexpr std::string_view kAllPlayers = "All Lost Trov Players!";
 void SendMailToAll(Context& cx);
 // One letter to one player.
 void SendMailToUser(Context& cx, int log_file, std::int64_t user);
-// One copy in the lowest free slot, and the addressee's mail flag.
-void DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
-                 const ComposedLetter& letter);
+// One copy in the lowest free slot, and the addressee's mail flag; returns
+// the slot. Slots below `first_candidate` must be known to be in use.
+std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
+                         const ComposedLetter& letter, std::int64_t first_candidate = 1);
 
 }  // namespace trov

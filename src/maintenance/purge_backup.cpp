@@ -52,9 +52,12 @@ void PurgeBackup::MakeOnce() {
     if (files.Exists(name)) CopyDosFile(files, name, folder + "\\" + std::string(name));
   }
   if (files.FolderExists("TrovData")) {
+    // The folder is new, so each copy is named as it is: looking for another
+    // spelling would list the growing folder once per memory file.
+    std::string folder_path = files.HostPath(folder);
     for (const Files::FolderEntry& entry : files.ListFolder("TrovData")) {
       if (!entry.is_folder && MatchesDosPattern("Game*.dat", entry.name)) {
-        CopyDosFile(files, "TrovData\\" + entry.name, folder + "\\" + entry.name);
+        CopyDosFileToHostPath(files, "TrovData\\" + entry.name, folder_path + "/" + entry.name);
       }
     }
   }

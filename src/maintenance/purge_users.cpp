@@ -9,6 +9,7 @@
 #include "data/user_log.h"
 #include "data/user_record.h"
 #include "mail/compress_mail.h"
+#include "mail/mail_letter_map.h"
 #include "maintenance/purge_backup.h"
 #include "platform/command_interpreter.h"
 #include "shell/console/console.h"
@@ -123,6 +124,8 @@ void PurgeUsers(Context& cx) {
     Line(cx);
     ReadRules(cx, rules);
     rules.today = DayNumber(cx.m.clock.Date());
+    // Only these deletions change the mail index until the loop ends.
+    MailLetterMap letters;
 
     for (std::int64_t r = 1; r <= static_cast<std::int64_t>(record_count); ++r) {
       ServiceEvents(cx);
@@ -135,7 +138,7 @@ void PurgeUsers(Context& cx) {
       Line(cx, std::string(verdict == PurgeVerdict::kInactive ? "  Deleting Inactive User ... "
                                                               : "  Deleting Visiting User ... ") +
                    TrimRight(player.UserName) + " ... after" + NumberText(idle_days));
-      ZapUser(cx, r, *log_file);
+      ZapUser(cx, r, *log_file, &letters);
       Delay(cx, 2);
     }
 

@@ -20,11 +20,15 @@ namespace {
 }  // namespace
 
 void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_dos) {
+  ResolvedName to = ResolveDosName(files.host(), files.root(), to_dos);
+  if (to.parent_missing) Raise(error_code::kPathNotFound, "copy to " + std::string(to_dos));
+  CopyDosFileToHostPath(files, from_dos, to.host_path);
+}
+
+void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path) {
   HostFiles& host = files.host();
   ResolvedName from = ResolveDosName(host, files.root(), from_dos);
-  ResolvedName to = ResolveDosName(host, files.root(), to_dos);
-  if (to.parent_missing) Raise(error_code::kPathNotFound, "copy to " + std::string(to_dos));
-  std::string temporary = to.host_path + ".trovutil-copy";
+  std::string temporary = to_path + ".trovutil-copy";
   int in = host.Open(from.host_path, O_RDONLY, 0);
   if (in < 0) {
     int e = errno;
@@ -35,7 +39,7 @@ void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_do
   if (out < 0) {
     int e = errno;
     host.Close(in);
-    RaiseHost(e, true, "copy to " + std::string(to_dos));
+    RaiseHost(e, true, "copy to " + to_path);
   }
   std::vector<char> buffer(65536);
   off_t offset = 0;
@@ -55,10 +59,10 @@ void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_do
   }
   host.Close(in);
   if (host.Close(out) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && host.Rename(temporary, to.host_path) != 0) failure = errno;
+  if (failure == 0 && host.Rename(temporary, to_path) != 0) failure = errno;
   if (failure != 0) {
     host.Unlink(temporary);
-    RaiseHost(failure, false, "copy to " + std::string(to_dos));
+    RaiseHost(failure, false, "copy to " + to_path);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -10,5 +11,8 @@ namespace trov {
 // then replaces the target, so the target is always the old file or the new
 // one. Error 53 when there is no such file to copy.
 void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_dos);
+// The same to a host path taken as it is: no other spelling of the name is
+// looked for, which for a folder of many files saves listing it on every copy.
+void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path);
 
 }  // namespace trov

@@ -130,6 +130,17 @@ std::string Files::Get(int number, std::int64_t record) {
   return bytes;
 }
 
+std::string Files::GetRecords(int number, std::int64_t first, std::int64_t count) {
+  OpenFile& file = Lookup(number, FileMode::kRandom);
+  if (first < 1 || count < 0) Raise(error_code::kBadRecordNumber);
+  std::string bytes(static_cast<size_t>(count * file.record_length), '\0');
+  off_t offset = static_cast<off_t>((first - 1) * file.record_length);
+  if (host_.ReadAt(file.fd, bytes.data(), bytes.size(), offset) < 0) {
+    RaiseErrno(errno, false, false, "read");
+  }
+  return bytes;
+}
+
 void Files::Put(int number, std::int64_t record, std::string_view bytes) {
   OpenFile& file = Lookup(number, FileMode::kRandom);
   if (record < 1) Raise(error_code::kBadRecordNumber);
@@ -137,8 +148,22 @@ void Files::Put(int number, std::int64_t record, std::string_view bytes) {
   std::string whole(bytes);
   whole.resize(static_cast<size_t>(file.record_length), '\0');
   off_t offset = static_cast<off_t>((record - 1) * file.record_length);
+  // A full disk can take part of a record and then fail; the old bytes are
+  // put back so the file holds the old record or the new one, never half.
+  std::string old_bytes(whole.size(), '\0');
+  ssize_t old_count = host_.ReadAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
+  if (old_count < 0) RaiseErrno(errno, false, false, "read");
+  old_bytes.resize(static_cast<size_t>(old_count));
+  off_t old_size = offset + old_count;
+  if (old_count == 0) {
+    old_size = host_.Size(file.fd);
+    if (old_size < 0) RaiseErrno(errno, false, false, "length");
+  }
   if (host_.WriteAt(file.fd, whole.data(), whole.size(), offset) < 0) {
-    RaiseErrno(errno, false, false, "write");
+    int e = errno;
+    if (!old_bytes.empty()) host_.WriteAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
+    if (old_bytes.size() < whole.size()) host_.Truncate(file.fd, old_size);
+    RaiseErrno(e, false, false, "write");
   }
 }
 
@@ -204,7 +229,10 @@ void Files::Write(int number, std::string_view text) {
   OpenFile& file = Lookup(number, FileMode::kOutput, true);
   if (text.empty()) return;
   if (host_.WriteAt(file.fd, text.data(), text.size(), file.position) < 0) {
-    RaiseErrno(errno, false, false, "write");
+    // Text goes on at the end of the file: a line the disk took in part is cut off again.
+    int e = errno;
+    host_.Truncate(file.fd, file.position);
+    RaiseErrno(e, false, false, "write");
   }
   file.position += static_cast<std::int64_t>(text.size());
 }

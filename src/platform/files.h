@@ -43,6 +43,8 @@ class Files {
 
   // Record `record` (from 1); the part past the end of the file reads as zeros.
   std::string Get(int number, std::int64_t record);
+  // Records `first` to `first + count - 1` in one read, as `count` Gets would give them.
+  std::string GetRecords(int number, std::int64_t first, std::int64_t count);
   void Put(int number, std::int64_t record, std::string_view bytes);
   std::int64_t Lof(int number);
   int RecordLength(int number) const;

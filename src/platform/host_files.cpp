@@ -50,6 +50,14 @@ ssize_t PosixFiles::WriteAt(int fd, const void* buffer, size_t size, off_t offse
   return static_cast<ssize_t>(done);
 }
 
+int PosixFiles::Truncate(int fd, off_t length) {
+  int result;
+  do {
+    result = ::ftruncate(fd, length);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 int PosixFiles::Close(int fd) { return ::close(fd); }
 
 off_t PosixFiles::Size(int fd) {

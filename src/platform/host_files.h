@@ -20,7 +20,9 @@ class HostFiles {
   virtual ~HostFiles() = default;
   virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
   virtual ssize_t ReadAt(int fd, void* buffer, size_t size, off_t offset) = 0;
+  // All of it, or -1; a failure may have written part of it.
   virtual ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) = 0;
+  virtual int Truncate(int fd, off_t length) = 0;
   virtual int Close(int fd) = 0;
   // File length, or -1.
   virtual off_t Size(int fd) = 0;
@@ -42,6 +44,7 @@ class PosixFiles : public HostFiles {
   int Open(const std::string& path, int flags, mode_t mode) override;
   ssize_t ReadAt(int fd, void* buffer, size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override;
+  int Truncate(int fd, off_t length) override;
   int Close(int fd) override;
   off_t Size(int fd) override;
   int Unlink(const std::string& path) override;

@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
 #include "platform/lp_printer.h"
@@ -23,13 +20,12 @@
 #include "platform/speaker.h"
 #include "platform/terminal/curses_terminal.h"
 #include "shell/command_line.h"
-#include "shell/error_record.h"
+#include "shell/error_trap.h"
 #include "shell/start_up.h"
 
 namespace trov {
 namespace {
 
-constexpr int kExitFailure = 1;
 constexpr int kExitNoTerminal = 2;
 
 bool HasUsableTerminal() {
@@ -107,45 +103,19 @@ int Main(int argc, char** argv) {
   Machine machine{screen, *keyboard, *display, *clock, files, speaker, printer};
   Context cx{machine, {}, {}, false};
 
-  int status = 0;
-  std::string for_stderr;
-  auto record_failure = [&](const Failure& failure) {
-    status = kExitFailure;
-    try {
-      std::array<std::string, 7> lines = WriteErrorRecord(cx, failure);
-      display->Present(screen);
-      if (terminal) {
-        // The record stays readable after the terminal's own screen is back.
-        for (const std::string& line : lines) for_stderr += Cp437ToUtf8(line) + "\n";
-      }
-    } catch (const std::exception& second) {
-      for_stderr += std::string("trovutil: the error record could not be written: ") +
-                    second.what() + "\n";
-    }
-    if (!failure.detail().empty()) for_stderr += "trovutil: " + failure.detail() + "\n";
-  };
-
-  try {
-    StartProgram(cx, unattended);
-    display->Present(screen);
-  } catch (const Failure& failure) {
-    record_failure(failure);
-  } catch (const Interrupted& interrupted) {
-    try {
-      files.CloseAll();
-    } catch (const Failure&) {
-    }
-    status = 128 + interrupted.signal_number();
-  } catch (const std::bad_alloc&) {
-    record_failure(Failure(error_code::kOutOfMemory, 0));
-  } catch (const std::exception& unexpected) {
-    record_failure(Failure(error_code::kInternalError, 0, unexpected.what()));
-  }
+  TrapOutcome outcome = RunUnderErrorTrap(
+      cx,
+      [&] {
+        StartProgram(cx, unattended);
+        display->Present(screen);
+      },
+      // The record stays readable after the terminal's own screen is back.
+      terminal != nullptr);
 
   if (transcript) transcript->Flush();
   if (terminal) terminal->Restore();
-  if (!for_stderr.empty()) std::fputs(for_stderr.c_str(), stderr);
-  return status;
+  if (!outcome.for_stderr.empty()) std::fputs(outcome.for_stderr.c_str(), stderr);
+  return outcome.status;
 }
 
 }  // namespace trov

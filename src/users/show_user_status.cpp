@@ -1,6 +1,8 @@
 #include "users/show_user_status.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "data/day_number.h"
 #include "data/record_bytes.h"
@@ -18,11 +20,18 @@ struct Placing {
 };
 
 Placing CountPlayers(Files& files, int log_file, std::int64_t record_count, std::int64_t record) {
+  // The log is read in blocks, and only the Status word of each record looked at.
+  constexpr std::int64_t kBlock = 512;
   Placing placing;
-  for (std::int64_t r = 1; r <= record_count; ++r) {
-    if (ReadUser(files, log_file, r).Status != 1) continue;
-    ++placing.players;
-    if (r == record) placing.position = placing.players;
+  for (std::int64_t first = 1; first <= record_count; first += kBlock) {
+    std::int64_t count = std::min(kBlock, record_count - first + 1);
+    std::string block = files.GetRecords(log_file, first, count);
+    for (std::int64_t k = 0; k < count; ++k) {
+      std::string_view bytes(block.data() + k * kUserRecordLength, kUserRecordLength);
+      if (ReadInt16(bytes, 0) != 1) continue;
+      ++placing.players;
+      if (first + k == record) placing.position = placing.players;
+    }
   }
   return placing;
 }

@@ -30,12 +30,12 @@ bool SysopSaysZap(Context& cx, const std::string& name) {
 
 }  // namespace
 
-void ZapUser(Context& cx, std::int64_t record, int log_file) {
+void ZapUser(Context& cx, std::int64_t record, int log_file, MailLetterMap* letters) {
   Files& files = cx.m.files;
   std::string name = TrimRight(ReadUser(files, log_file, record).UserName);
   if (cx.state.AutoMode != 1 && !SysopSaysZap(cx, name)) return;
 
-  DeleteUserMail(cx, record, log_file);
+  DeleteUserMail(cx, record, log_file, letters);
 
   UserRecord user = ReadUser(files, log_file, record);
   user.Status = 0;

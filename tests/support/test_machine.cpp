@@ -53,8 +53,10 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-TestMachine::TestMachine()
-    : files(host, dir.path().string()),
+TestMachine::TestMachine() : TestMachine(host) {}
+
+TestMachine::TestMachine(HostFiles& other_host)
+    : files(other_host, dir.path().string()),
       machine{screen, keyboard, display, clock, files, speaker, printer},
       cx{machine, {}, {}, false} {
   screen.SetColor(15, 4);

@@ -101,6 +101,8 @@ class TempDir {
 
 struct TestMachine {
   TestMachine();
+  // The files go through `other_host` instead of `host`, which then stays unused.
+  explicit TestMachine(HostFiles& other_host);
   TempDir dir;
   Screen screen;
   ScriptedKeyboard keyboard;

@@ -1,0 +1,282 @@
+// The operations that grow with the game: each runs on the test machine (scripted
+// keys, a clock whose pauses take no time) over a generated game directory of
+// 100, 1,000 or 10,000 players, the letters growing with the players up to the
+// index's limit of 4,681. Screens are drawn into the screen buffer; what the
+// terminal costs is measured apart, through a pseudo-terminal.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/game_generator.h"
+#include "data/user_log.h"
+#include "levels/make_trov.h"
+#include "levels/view_level.h"
+#include "mail/compress_mail.h"
+#include "mail/read_mail.h"
+#include "mail/send_mail.h"
+#include "maintenance/purge_users.h"
+#include "support/test_machine.h"
+#include "users/review_users.h"
+#include "users/show_user_status.h"
+
+namespace trov::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestMachine;
+
+// 4,681 letters at 10,000 players: the index full.
+int LettersFor(int players) {
+  return static_cast<int>(static_cast<long long>(players) * kMaxLetters / 10000);
+}
+
+GameShape ReviewShape(int players) {
+  GameShape shape;
+  shape.players = players;
+  shape.letters = LettersFor(players);
+  shape.memory_files = false;
+  return shape;
+}
+
+// Sending to all must fit the index: 40% of the records are players, and a
+// tenth as many letters as records lie in the index, half of them freed.
+GameShape SendShape(int players) {
+  GameShape shape;
+  shape.players = players;
+  shape.free_records_pct = 60;
+  shape.letters = players / 10;
+  shape.free_slots_pct = 50;
+  shape.memory_files = false;
+  return shape;
+}
+
+GameShape CompactShape(int players) {
+  GameShape shape = ReviewShape(players);
+  shape.free_slots_pct = 50;
+  return shape;
+}
+
+GameShape PurgeShape(int players) {
+  GameShape shape;
+  shape.players = players;
+  shape.free_records_pct = 0;
+  shape.idle_pct = 50;
+  shape.letters = LettersFor(players);
+  shape.foreign_pct = 5;
+  return shape;
+}
+
+// Each shape is generated once and copied for every run that changes files.
+class Templates {
+ public:
+  ~Templates() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  const fs::path& Get(const std::string& kind, int players, const GameShape& shape) {
+    std::string key = kind + std::to_string(players);
+    auto it = made_.find(key);
+    if (it != made_.end()) return it->second;
+    if (root_.empty()) {
+      std::string pattern = (fs::temp_directory_path() / "trovbench-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+      root_ = pattern;
+    }
+    fs::path dir = root_ / key;
+    WriteGame(dir, shape);
+    return made_.emplace(key, dir).first->second;
+  }
+
+ private:
+  fs::path root_;
+  std::map<std::string, fs::path> made_;
+};
+
+Templates& TheTemplates() {
+  static Templates templates;
+  return templates;
+}
+
+std::unique_ptr<TestMachine> MachineOn(const fs::path& game) {
+  auto tm = std::make_unique<TestMachine>();
+  fs::copy(game, tm->dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  tm->cx.state.SysopNumber = 1;
+  return tm;
+}
+
+void PerStep(benchmark::State& state, int steps) {
+  state.counters["per_step"] = benchmark::Counter(
+      steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::string Repeated(const std::string& key, int times) {
+  std::string keys;
+  for (int k = 0; k < times; ++k) keys += key;
+  return keys;
+}
+
+void BM_StatusDisplay(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  auto tm = MachineOn(TheTemplates().Get("review", players, ReviewShape(players)));
+  int log_file = OpenUserLog(tm->files);
+  std::int64_t user = players;  // the last record: the count reads the whole log
+  for (auto _ : state) {
+    std::int64_t current = user;
+    ShowUserStatus(tm->cx, current, log_file);
+    benchmark::DoNotOptimize(current);
+  }
+  tm->files.Close(log_file);
+}
+
+// Keys of the review: each one steps and draws the status screen and the menu.
+void ReviewSteps(benchmark::State& state, const std::string& key) {
+  int players = static_cast<int>(state.range(0));
+  auto tm = MachineOn(TheTemplates().Get("review", players, ReviewShape(players)));
+  constexpr int kSteps = 50;
+  for (auto _ : state) {
+    tm->keyboard.Type(Repeated(key, kSteps) + "Q");
+    ReviewUsers(tm->cx);
+  }
+  PerStep(state, kSteps);
+}
+
+void BM_ReviewNext(benchmark::State& state) { ReviewSteps(state, "N"); }
+void BM_ReviewLast(benchmark::State& state) { ReviewSteps(state, "L"); }
+
+// P from letter 1 goes to the last letter and on down from there: the letters
+// found by the longest scans.
+void BM_ReaderStep(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  auto tm = MachineOn(TheTemplates().Get("review", players, ReviewShape(players)));
+  constexpr int kSteps = 50;
+  for (auto _ : state) {
+    tm->keyboard.Type(Repeated("P", kSteps) + "Q");
+    ReadAllMail(tm->cx);
+  }
+  PerStep(state, kSteps);
+}
+
+void BM_SendToAll(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  const fs::path& game = TheTemplates().Get("send", players, SendShape(players));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tm = MachineOn(game);
+    tm->keyboard.Type("News\rThe dungeon closes at noon.\r/M\r");
+    state.ResumeTiming();
+    SendMailToAll(tm->cx);
+    state.PauseTiming();
+    tm.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The sysop's mail: a quarter of all letters are to the sysop and a quarter
+// from, so this is the largest deletion of one player's mail.
+void BM_DeleteUserMail(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  const fs::path& game = TheTemplates().Get("review", players, ReviewShape(players));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tm = MachineOn(game);
+    int log_file = OpenUserLog(tm->files);
+    state.ResumeTiming();
+    DeleteUserMail(tm->cx, 1, log_file);
+    state.PauseTiming();
+    tm->files.Close(log_file);
+    tm.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_CompressMail(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  const fs::path& game = TheTemplates().Get("compact", players, CompactShape(players));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tm = MachineOn(game);
+    state.ResumeTiming();
+    CompressMail(tm->cx);
+    state.PauseTiming();
+    tm.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Unattended: half the players idle, their mail and memory files go.
+void BM_Purge(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  const fs::path& game = TheTemplates().Get("purge", players, PurgeShape(players));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tm = MachineOn(game);
+    tm->cx.state.AutoMode = 1;
+    state.ResumeTiming();
+    PurgeUsers(tm->cx);
+    state.PauseTiming();
+    tm.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The same with the memory files spelt "GameN.DAT": each of the zap's
+// lookups of "GameN.dat" then lists the whole TrovData folder.
+void BM_PurgeOtherSpelling(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  GameShape shape = PurgeShape(players);
+  shape.memory_extension = ".DAT";
+  const fs::path& game = TheTemplates().Get("purge_spelt", players, shape);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tm = MachineOn(game);
+    tm->cx.state.AutoMode = 1;
+    state.ResumeTiming();
+    PurgeUsers(tm->cx);
+    state.PauseTiming();
+    tm.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Level 1 converted and saved, then 0 to leave.
+void BM_Converter(benchmark::State& state) {
+  auto tm = MachineOn(TheTemplates().Get("review", 100, ReviewShape(100)));
+  for (auto _ : state) {
+    tm->keyboard.Type("1\rs0\r");
+    MakeTrov(tm->cx);
+  }
+}
+
+// The program's view, a key, the player's view, a key.
+void BM_Viewer(benchmark::State& state) {
+  auto tm = MachineOn(TheTemplates().Get("review", 100, ReviewShape(100)));
+  for (auto _ : state) {
+    tm->keyboard.Type("xy");
+    ViewLevel(tm->cx, 1);
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_StatusDisplay)->Apply(Sizes);
+BENCHMARK(BM_ReviewNext)->Apply(Sizes);
+BENCHMARK(BM_ReviewLast)->Apply(Sizes);
+BENCHMARK(BM_ReaderStep)->Apply(Sizes);
+BENCHMARK(BM_SendToAll)->Apply(Sizes);
+BENCHMARK(BM_DeleteUserMail)->Apply(Sizes);
+BENCHMARK(BM_CompressMail)->Apply(Sizes);
+BENCHMARK(BM_Purge)->Apply(Sizes)->Iterations(3);
+BENCHMARK(BM_PurgeOtherSpelling)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Converter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Viewer)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace trov::bench
+
+BENCHMARK_MAIN();

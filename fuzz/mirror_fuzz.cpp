@@ -1,0 +1,18 @@
+// Normalising a drawing to 80-byte lines and mirroring it, with the answers
+// to the two questions taken from the input. Part 1: the drawing; part 2: keys.
+#include "fuzz_support.h"
+#include "levels/drawing_reader.h"
+#include "levels/mirror_drawing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  using namespace trov;
+  std::vector<std::string> parts = fuzz::Parts(data, size, 2);
+  test::TestMachine tm;
+  tm.WriteFile("TrovData/Trov1", parts[0]);
+  tm.keyboard.Type(parts[1]);
+  const std::string name = DrawingFileName(1);
+  fuzz::Guarded([&] { NormaliseDrawing(tm.cx, name); });
+  fuzz::Guarded([&] { MirrorDrawing(tm.cx, name); });
+  if (!tm.HasFile("TrovData/Trov1")) std::abort();
+  return 0;
+}
