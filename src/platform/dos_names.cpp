@@ -83,12 +83,13 @@ ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::strin
     bool last = i + 1 == parts.size();
     if (!result.parent_missing && host.Exists(exact) != 1) {
       if (host.List(path, entries) == 0) {
-        std::sort(entries.begin(), entries.end(),
-                  [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-        auto match = std::find_if(entries.begin(), entries.end(), [&](const DirectoryEntry& e) {
-          return SameNameIgnoringCase(e.name, part);
-        });
-        if (match != entries.end()) {
+        // Of several spellings the lowest in byte order wins, so the choice
+        // never depends on the order the folder lists them in.
+        const DirectoryEntry* match = nullptr;
+        for (const DirectoryEntry& e : entries) {
+          if (SameNameIgnoringCase(e.name, part) && (!match || e.name < match->name)) match = &e;
+        }
+        if (match) {
           exact = path + "/" + match->name;
         } else if (!last) {
           result.parent_missing = true;
