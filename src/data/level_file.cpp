@@ -8,12 +8,6 @@
 namespace trov {
 namespace {
 
-std::string Whole(std::string_view bytes) {
-  std::string whole(bytes.substr(0, kLevelRecordLength));
-  whole.resize(kLevelRecordLength, '\0');
-  return whole;
-}
-
 // The level as it goes into a name: its number text without the blank.
 std::string LevelDigits(float level) {
   std::string text = NumberText(level);
@@ -33,7 +27,7 @@ LevelHeaderRecord Header(int row, int column, std::string_view caption) {
 }  // namespace
 
 LevelHeaderRecord DecodeLevelHeader(std::string_view b) {
-  std::string bytes = Whole(b);
+  std::string bytes = WholeRecord(b, kLevelRecordLength);
   LevelHeaderRecord r;
   r.RowText = ReadText(bytes, 0, 10);
   r.ColumnText = ReadText(bytes, 10, 10);
@@ -52,7 +46,7 @@ std::string EncodeLevelHeader(const LevelHeaderRecord& r) {
 }
 
 LevelRowRecord DecodeLevelRow(std::string_view b) {
-  std::string bytes = Whole(b);
+  std::string bytes = WholeRecord(b, kLevelRecordLength);
   LevelRowRecord r;
   r.Cells = ReadText(bytes, 0, kGridColumns);
   r.RowLabel = ReadText(bytes, 65, 13);

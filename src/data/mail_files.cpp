@@ -7,18 +7,9 @@
 #include "platform/failure.h"
 
 namespace trov {
-namespace {
-
-std::string Whole(std::string_view bytes, size_t length) {
-  std::string whole(bytes.substr(0, length));
-  whole.resize(length, '\0');
-  return whole;
-}
-
-}  // namespace
 
 MailCntlRecord DecodeMailCntl(std::string_view b) {
-  std::string bytes = Whole(b, kMailCntlRecordLength);
+  std::string bytes = WholeRecord(b, kMailCntlRecordLength);
   MailCntlRecord r;
   r.InUse = ReadInt16(bytes, 0);
   r.FromUser = ReadInt16(bytes, 2);
@@ -53,7 +44,7 @@ std::string EncodeMailCntl(const MailCntlRecord& r) {
 }
 
 MailLineRecord DecodeMailLine(std::string_view b) {
-  std::string bytes = Whole(b, kMailLineRecordLength);
+  std::string bytes = WholeRecord(b, kMailLineRecordLength);
   MailLineRecord r;
   r.InUse = ReadInt16(bytes, 0);
   r.Text = ReadText(bytes, 2, 55);

@@ -35,6 +35,12 @@ std::string FixedWidth(std::string_view text, size_t width) {
   return out;
 }
 
+std::string WholeRecord(std::string_view bytes, size_t length) {
+  std::string whole(bytes.substr(0, length));
+  whole.resize(length, '\0');
+  return whole;
+}
+
 void WriteText(std::string& b, size_t o, size_t width, std::string_view text) {
   b.replace(o, width, FixedWidth(text, width));
 }

@@ -15,6 +15,8 @@ void WriteInt32(std::string& bytes, size_t offset, std::int32_t value);
 // Left-justified, blank-filled, cut at the width.
 void WriteText(std::string& bytes, size_t offset, size_t width, std::string_view text);
 std::string FixedWidth(std::string_view text, size_t width);
+// A record's bytes cut or zero-filled to its length, as a read past the end gives them.
+std::string WholeRecord(std::string_view bytes, size_t length);
 
 std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);

@@ -5,8 +5,7 @@
 namespace trov {
 
 UserRecord DecodeUserRecord(std::string_view b) {
-  std::string bytes(b.substr(0, kUserRecordLength));
-  bytes.resize(kUserRecordLength, '\0');
+  std::string bytes = WholeRecord(b, kUserRecordLength);
   UserRecord r;
   r.Status = ReadInt16(bytes, 0);
   r.UserName = ReadText(bytes, 2, 31);
