@@ -118,7 +118,7 @@ void MovePlayerInLevel(Context& cx, int log_file, std::int64_t current_user) {
   const PlayerSpot initial{user.Row, user.Column, user.InRoom};
   screen.Clear();
   std::string file_name = LevelFileName(user.Level, LevelNameForm::kViewer);
-  if (!LevelHasFileName(user.Level) || FileExists(cx, file_name) == 0) {
+  if (FileExists(cx, file_name) == 0) {
     ShowMissingLevel(cx, user.Level, file_name);
     return;
   }
