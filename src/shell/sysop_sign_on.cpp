@@ -39,12 +39,12 @@ void SysopSignOn(Context& cx) {
       first_free = r;
     }
   }
-  std::int64_t sysop = found;
-  if (sysop == 0) sysop = first_free != 0 ? first_free : count + 1;
+  const bool is_new = found == 0;
+  const std::int64_t sysop = !is_new ? found : first_free != 0 ? first_free : count + 1;
   // A number that SysopNumber cannot hold is Overflow before anything is
   // written, so a full log is not grown by a record at every start.
   const std::int16_t sysop_number = CheckedInt16(static_cast<double>(sysop));
-  if (sysop != found) WriteUser(files, log_file, sysop, NewUserRecord());
+  if (is_new) WriteUser(files, log_file, sysop, NewUserRecord());
 
   UserRecord user = ReadUser(files, log_file, sysop);
   user.UserName = FixedWidth("SYSOP", 31);
