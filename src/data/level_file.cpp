@@ -72,6 +72,12 @@ std::string LevelFileName(float level, LevelNameForm form) {
   return {};
 }
 
+bool LevelHasFileName(float level) {
+  std::string digits = LevelDigits(level);
+  if (!digits.empty() && digits[0] == '-') digits.erase(0, 1);
+  return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
 MarkerSpots FindMarkers(const LevelGrid& grid, int rows_used) {
   MarkerSpots spots;
   for (int r = 1; r <= rows_used && r <= kGridRows; ++r) {

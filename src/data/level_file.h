@@ -47,6 +47,10 @@ enum class LevelNameForm {
   kTeleport,   // TrovData\Trov5.dat
 };
 std::string LevelFileName(float level, LevelNameForm form);
+// Whether a level is whole and short enough for its number text to be plain
+// digits; any other level (5.5, .5, 1E-10, 1E+20) has no level file, and the
+// name LevelFileName builds for it is only for the message that says so.
+bool LevelHasFileName(float level);
 
 struct Spot {
   int row = 0;

@@ -134,7 +134,9 @@ void MakeTrov(Context& cx) {
   Announce(cx, "TrovFix", "MakeTrov Sub", 0);
   while (true) {
     float level = AskForLevel(cx);
-    if (level < 1 || level > 99) return;
+    // A level with a fraction is outside the legal range too: no drawing or
+    // level file is named after it.
+    if (level < 1 || level > 99 || !LevelHasFileName(level)) return;
     std::string drawing_name = DrawingFileName(level);
     std::string level_name = LevelFileName(level, LevelNameForm::kConverter);
     char choice = 'M';

@@ -52,7 +52,7 @@ bool PrintLevel(Context& cx, float level, bool graphics) {
   Screen& screen = cx.m.screen;
   Files& files = cx.m.files;
   std::string file_name = LevelFileName(level, LevelNameForm::kViewer);
-  if (FileExists(cx, file_name) == 0) {
+  if (!LevelHasFileName(level) || FileExists(cx, file_name) == 0) {
     ShowNoLevelFile(cx, level, file_name);
     return false;
   }

@@ -34,7 +34,7 @@ void ViewLevel(Context& cx, float level) {
   }
   screen.Clear();
   std::string file_name = LevelFileName(level, LevelNameForm::kViewer);
-  if (FileExists(cx, file_name) == 0) {
+  if (!LevelHasFileName(level) || FileExists(cx, file_name) == 0) {
     ShowNoLevelFile(cx, level, file_name);
     return;
   }

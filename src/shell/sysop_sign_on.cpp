@@ -29,20 +29,22 @@ void SysopSignOn(Context& cx) {
   int log_file = OpenUserLog(files);
   std::int64_t count = RoundedRecordCount(files, log_file);
 
-  std::int64_t sysop = 0;
+  std::int64_t found = 0;
   std::int64_t first_free = 0;
-  for (std::int64_t r = 1; r <= count && sysop == 0; ++r) {
+  for (std::int64_t r = 1; r <= count && found == 0; ++r) {
     UserRecord user = ReadUser(files, log_file, r);
     if (IsSysopRecord(user)) {
-      sysop = r;
+      found = r;
     } else if (first_free == 0 && user.Status != 1) {
       first_free = r;
     }
   }
-  if (sysop == 0) {
-    sysop = first_free != 0 ? first_free : count + 1;
-    WriteUser(files, log_file, sysop, NewUserRecord());
-  }
+  const bool is_new = found == 0;
+  const std::int64_t sysop = !is_new ? found : first_free != 0 ? first_free : count + 1;
+  // A number that SysopNumber cannot hold is Overflow before anything is
+  // written, so a full log is not grown by a record at every start.
+  const std::int16_t sysop_number = CheckedInt16(static_cast<double>(sysop));
+  if (is_new) WriteUser(files, log_file, sysop, NewUserRecord());
 
   UserRecord user = ReadUser(files, log_file, sysop);
   user.UserName = FixedWidth("SYSOP", 31);
@@ -53,7 +55,7 @@ void SysopSignOn(Context& cx) {
   cx.state.SysopMailWaiting = user.MailWaiting;
   WriteUser(files, log_file, sysop, user);
   files.Close(log_file);
-  cx.state.SysopNumber = CheckedInt16(static_cast<double>(sysop));
+  cx.state.SysopNumber = sysop_number;
 }
 
 }  // namespace trov

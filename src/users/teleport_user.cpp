@@ -122,11 +122,11 @@ void TeleportUser(Context& cx, std::int64_t& current_user, int log_file) {
   float level = AskTargetLevel(cx);
 
   cx.m.screen.Clear();
-  // A level typed with a fraction gives a name with two points, such as
-  // Trov2.5.dat, which the file layer refuses as a bad file name (error 64)
-  // when FileExists opens it: only whole levels name level files.
+  // Only whole levels name level files: a level typed with a fraction is
+  // reported missing without asking the file layer, which would refuse a
+  // name such as Trov2.5.dat.
   std::string file_name = LevelFileName(level, LevelNameForm::kTeleport);
-  if (FileExists(cx, file_name) == 0) {
+  if (!LevelHasFileName(level) || FileExists(cx, file_name) == 0) {
     ReportMissingLevel(cx, file_name);
     return;
   }

@@ -35,15 +35,18 @@ void ZapUser(Context& cx, std::int64_t record, int log_file, MailLetterMap* lett
   std::string name = TrimRight(ReadUser(files, log_file, record).UserName);
   if (cx.state.AutoMode != 1 && !SysopSaysZap(cx, name)) return;
 
+  // What hangs off the record goes before the record: stopped at any step,
+  // the log still holds the player (perhaps with fewer letters and no memory
+  // file, which the game makes anew) or a free slot that owns nothing.
   DeleteUserMail(cx, record, log_file, letters);
-
-  UserRecord user = ReadUser(files, log_file, record);
-  user.Status = 0;
-  WriteUser(files, log_file, record, user);
 
   // FileExists removes an empty file itself, so no such file is left either way.
   std::string memory = MemoryFileName(record, MemoryNameForm::kZap);
   if (FileExists(cx, memory) == 1) files.Kill(memory);
+
+  UserRecord user = ReadUser(files, log_file, record);
+  user.Status = 0;
+  WriteUser(files, log_file, record, user);
 }
 
 }  // namespace trov

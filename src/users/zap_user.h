@@ -8,9 +8,9 @@ namespace trov {
 
 class MailLetterMap;
 
-// Deletes a player: letters, record slot and memory file; asks first unless
-// the program runs unattended. A run that deletes many players hands the same
-// map of the mail index to every call.
+// Deletes a player: letters, memory file, then the record slot; asks first
+// unless the program runs unattended. A run that deletes many players hands
+// the same map of the mail index to every call.
 void ZapUser(Context& cx, std::int64_t record, int log_file, MailLetterMap* letters = nullptr);
 
 }  // namespace trov

@@ -110,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // A fraction makes a name with two points.
                       NameCase{5.5f, LevelNameForm::kConverter, "TrovData\\Trov5.5.DAT"}));
 
+TEST(LevelFile, OnlyLevelsOfPlainDigitsHaveAFile) {
+  struct Case {
+    float level;
+    bool has_file;
+  };
+  const Case cases[] = {
+      {5, true},      {-3, true},    {0, true},       {9999999, true},
+      {5.5f, false},  {0.5f, false}, {1e-10f, false}, {-2.5f, false},
+      {1e7f, false},  {1e20f, false},  // whole, but their number text takes an exponent
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LevelHasFileName(c.level), c.has_file)
+        << LevelFileName(c.level, LevelNameForm::kViewer);
+  }
+}
+
 TEST(LevelFile, AllThreeFormsNameOneFile) {
   TestMachine tm;
   tm.WriteFile("TrovData/Trov12.DAT", std::string(2000, ' '));

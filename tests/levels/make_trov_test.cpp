@@ -114,9 +114,9 @@ TEST(MakeTrov, AnnouncesItself) {
   EXPECT_EQ(tm.cx.state.BugSW, 0);
 }
 
-TEST(MakeTrov, LevelsOutsideOneToNinetyNineGoBackToTheMenu) {
+TEST(MakeTrov, LevelsOutsideOneToNinetyNineAndFractionsGoBackToTheMenu) {
   // No drawing exists: reading one would fail.
-  for (const char* answer : {"0", "", "100", "-1", "0.5", "99.5", "1e3"}) {
+  for (const char* answer : {"0", "", "100", "-1", "0.5", "99.5", "1e3", "5.5", ".5", "1E-10"}) {
     TestMachine tm;
     tm.keyboard.Type(std::string(answer) + "\r");
     MakeTrov(tm.cx);
@@ -353,21 +353,6 @@ TEST(MakeTrov, ASaveWithoutTheTrovDataFolderFailsWithBugSwOne) {
     EXPECT_EQ(lines[5], "  Runtime Reported --- Error #= 76 ..... Path not found");
   }
   EXPECT_EQ(RowUtf8(tm.screen, 24), "  Saving Trov as [TrovData\\Trov3.DAT]");
-}
-
-TEST(MakeTrov, AFractionalLevelIsReadButCannotBeSaved) {
-  TestMachine tm;
-  tm.WriteFile("TrovData/Trov5.5", CrLfLines(kLevel3));
-  tm.keyboard.Type("5.5\rs");
-  try {
-    MakeTrov(tm.cx);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), 64);
-    EXPECT_EQ(tm.cx.state.BugSW, 1);
-  }
-  EXPECT_EQ(RowUtf8(tm.screen, 24), "  Saving Trov as [TrovData\\Trov5.5.DAT]");
-  EXPECT_EQ(tm.screen.GlyphAt(4, 13), 1);  // the drawing was shown
 }
 
 }  // namespace

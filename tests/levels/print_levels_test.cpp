@@ -213,6 +213,38 @@ TEST(PrintLevels, AMissingLevelEndsTheRunAfterTheLevelsBeforeIt) {
   EXPECT_FALSE(tm.HasFile(PrintFile(5)));
 }
 
+// A level with a fraction has no file: 5.5 meets the missing-level message,
+// as first level or, after the exchange, as last; .5 and 1E-10 are below 1.
+TEST(PrintLevels, ALevelWithAFractionHasNoFile) {
+  struct Case {
+    const char* keys;
+    std::string row_5;
+    std::string row_7;
+  };
+  const std::string indent(19, ' ');
+  const Case cases[] = {
+      {"n5.5\r7\r ", indent + "There is no Trov data file for level 5.5",
+       indent + "If it existed it would be named .... TrovData\\TROV5.5.DAT"},
+      {"n7\r5.5\r ", indent + "There is no Trov data file for level 5.5",
+       indent + "If it existed it would be named .... TrovData\\TROV5.5.DAT"},
+      {"n.5\r", "", ""},
+      {"n1E-10\r", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.keys));
+    TestMachine tm;
+    for (int level : {5, 6, 7}) tm.WriteFile(LevelFile(level), Level(level));
+    tm.keyboard.Type(c.keys);
+    PrintLevels(tm.cx);
+    EXPECT_EQ(tm.keyboard.pending(), 0u);
+    EXPECT_EQ(RowUtf8(tm.screen, 5), c.row_5);
+    EXPECT_EQ(RowUtf8(tm.screen, 7), c.row_7);
+    EXPECT_EQ(tm.printer.jobs, 0);
+    for (int level : {5, 6, 7}) EXPECT_FALSE(tm.HasFile(PrintFile(level)));
+    EXPECT_EQ(tm.files.FreeFile(), 1);
+  }
+}
+
 TEST(PrintLevels, PrintingAgainReplacesThePrintFile) {
   TestMachine tm;
   tm.WriteFile(LevelFile(7), Level(7));

@@ -133,19 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{100, "", " 100", "TrovData\\TROV100.DAT", "TrovData/TROV100.DAT"},
         MissingCase{5, "", " 5", "TrovData\\TROV5.DAT", "TrovData/TROV5.DAT"},
         MissingCase{0, "0\r", " 0", "TrovData\\TROV0.DAT", "TrovData/TROV0.DAT"},
-        MissingCase{-3, "-1\r", "-1", "TrovData\\TROV-1.DAT", "TrovData/TROV-1.DAT"}));
-
-TEST(ViewLevel, AFractionalLevelMakesABadFileName) {
-  TestMachine tm;
-  tm.WriteFile("TrovData/TROV7.DAT", LevelFileBytes(" 7", kFramedLevel));
-  tm.keyboard.Type("5.5\r");
-  try {
-    ViewLevel(tm.cx, 0);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), error_code::kBadFileName);
-  }
-}
+        MissingCase{-3, "-1\r", "-1", "TrovData\\TROV-1.DAT", "TrovData/TROV-1.DAT"},
+        // Only whole levels have files.
+        MissingCase{0, "5.5\r", " 5.5", "TrovData\\TROV5.5.DAT", "TrovData/TROV5.5.DAT"},
+        MissingCase{0, ".5\r", " .5", "TrovData\\TROV.5.DAT", "TrovData/TROV.5.DAT"},
+        MissingCase{0, "1E-10\r", " 1E-10", "TrovData\\TROV1E-10.DAT",
+                    "TrovData/TROV1E-10.DAT"}));
 
 TEST(ViewLevel, WithoutTheTrovDataFolderIsPathNotFound) {
   TestMachine tm;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <vector>
 
 #include "data/hand_made_bytes.h"
 #include "platform/failure.h"
+#include "support/failure_code.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -226,23 +226,53 @@ TEST(SysopSignOnTest, SysopInAPartialLastRecordIsCompletedWithZeros) {
   EXPECT_EQ(tm.cx.state.SysopMailWaiting, 0);
 }
 
-TEST(SysopSignOnTest, RecordNumberBeyond32767IsOverflow) {
+// Logs near the 16-bit limit of SysopNumber: 32,767 records of one player
+// each, then what the case puts at the end.
+struct FullLogCase {
+  const char* what;
+  int first_free;    // a record made free among the 32,767, 0 for none
+  std::string tail;  // bytes after the 32,767 records
+  int taken;         // the sysop's record number, 0 when sign-on must fail
+};
+
+void PrintTo(const FullLogCase& c, std::ostream* os) { *os << c.what; }
+
+class SysopSignOnFullLogTest : public ::testing::TestWithParam<FullLogCase> {};
+
+TEST_P(SysopSignOnFullLogTest, ANumberPast32767IsOverflowBeforeAnyWrite) {
+  const FullLogCase& c = GetParam();
   test::TestMachine tm;
-  {
-    // 32767 empty records, then the sysop's as record 32768.
-    std::ofstream out(tm.dir / "Trov.Log", std::ios::binary);
-    std::string empty(115L * 32767, '\0');
-    std::string sysop = UserRecordBytes(1, "SYSOP", 9);
-    out.write(empty.data(), static_cast<std::streamsize>(empty.size()));
-    out.write(sysop.data(), static_cast<std::streamsize>(sysop.size()));
+  const std::string player = UserRecordBytes(1, "Ann", 7);
+  std::string log;
+  log.reserve(115L * 32768);
+  for (int r = 1; r <= 32767; ++r) log += r == c.first_free ? UserRecordBytes(0, "Gone", 8) : player;
+  log += c.tail;
+  tm.WriteFile("Trov.Log", log);
+
+  int code = test::FailureCode([&] { SysopSignOn(tm.cx); });
+  if (c.taken == 0) {
+    EXPECT_EQ(code, error_code::kOverflow);
+    EXPECT_TRUE(tm.ReadFile("Trov.Log") == log) << "the log was changed";
+    EXPECT_EQ(tm.cx.state.SysopNumber, 0);
+    return;
   }
-  try {
-    SysopSignOn(tm.cx);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), error_code::kOverflow);
-  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tm.cx.state.SysopNumber, c.taken);
+  std::string expected = log;
+  expected.replace(static_cast<size_t>(c.taken - 1) * 115, 115, NewSysopRecord());
+  EXPECT_TRUE(tm.ReadFile("Trov.Log") == expected) << "not only the sysop's record changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NearTheLimit, SysopSignOnFullLogTest,
+    ::testing::Values(
+        FullLogCase{"32767 players and no SYSOP", 0, "", 0},
+        FullLogCase{"SYSOP as record 32768", 0, UserRecordBytes(1, "SYSOP", 9), 0},
+        FullLogCase{"SYSOP as record 32768 though record 5 is free", 5,
+                    UserRecordBytes(1, "SYSOP", 9), 0},
+        FullLogCase{"a free piece of 58 bytes as record 32768", 0, std::string(58, '\0'), 0},
+        FullLogCase{"record 32767 free", 32767, "", 32767},
+        FullLogCase{"a piece of 57 bytes does not count", 32767, std::string(57, '\0'), 32767}));
 
 TEST(SysopSignOnTest, LogOfRandomBytesChangesOnlyTheRecordItTakes) {
   // Random bytes: any Status but 1 is a free slot, so the first such record

@@ -238,6 +238,9 @@ TEST(TeleportUser, MissingLevelFileIsReportedAndNothingChanges) {
   const Case cases[] = {
       {"9", "TrovData\\Trov9.dat"}, {"0", "TrovData\\Trov0.dat"}, {"", "TrovData\\Trov0.dat"},
       {"-3", "TrovData\\Trov-3.dat"}, {"5e1", "TrovData\\Trov50.dat"},
+      // Only whole levels have files.
+      {"5.5", "TrovData\\Trov5.5.dat"}, {".5", "TrovData\\Trov.5.dat"},
+      {"1E-10", "TrovData\\Trov1E-10.dat"},
   };
   for (const Case& c : cases) {
     TeleportRig rig;
@@ -253,14 +256,6 @@ TEST(TeleportUser, MissingLevelFileIsReportedAndNothingChanges) {
               (std::set<std::string>{"Game2.Dat", "Trov5.DAT"}))
         << c.typed;
   }
-}
-
-TEST(TeleportUser, ALevelWithAFractionIsABadFileName) {
-  TeleportRig rig;
-  rig.Order("2.5");
-  EXPECT_EQ(FailureCode([&] { rig.Teleport(); }), 64);
-  EXPECT_EQ(rig.LogNow(), rig.before);
-  EXPECT_FALSE(rig.tm.HasFile(kMemoryFile));
 }
 
 TEST(TeleportUser, ANumberBeyondASixteenBitFieldIsOverflowAndNothingIsWritten) {

@@ -200,9 +200,9 @@ class FailingHost : public PosixFiles {
   std::set<int> failing_;
 };
 
-// The mail goes first, then the record, then the memory file: a failure at
-// one step leaves the later ones undone.
-TEST(ZapUser, DeletesMailThenRecordThenMemoryFile) {
+// The mail goes first, then the memory file, then the record: a failure at
+// one step leaves the later ones undone, and the player in the log.
+TEST(ZapUser, DeletesMailThenMemoryFileThenRecord) {
   struct Case {
     const char* failing;
     bool mail_freed;
@@ -212,7 +212,7 @@ TEST(ZapUser, DeletesMailThenRecordThenMemoryFile) {
       {"MailCntl.dat", false, Log(1)},
       // Both letters freed; the write of Ann's flag is the first to fail.
       {"Trov.Log", true, Log(1)},
-      {"Game2.dat", true, Log(0, 0)},
+      {"Game2.dat", true, Log(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing);
