@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "data/record_bytes.h"
@@ -51,6 +52,7 @@ TEST(LongWalk, TheSearchForTheNextPlayerEndsWithinASecondOfASignal) {
   EXPECT_EQ(run.status, 128 + SIGTERM) << "ended after " << run.seconds << " s";
   // The signal came 0.3 s after the start.
   EXPECT_LT(run.seconds, 0.3 + 1.0);
+  std::cout << "[ walk     ] ended " << run.seconds - 0.3 << " s after the signal\n";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -123,6 +124,8 @@ TEST(LostTerminal, EndsTheProgramAsAHangupWithinASecond) {
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6 -
                      cpu_before;
   EXPECT_LT(cpu_after, 0.5 * taken + 0.05) << "CPU after the terminal went: " << cpu_after;
+  std::cout << "[ terminal ] ended " << taken << " s after its terminal went, with " << cpu_after
+            << " s of CPU in that time\n";
   // No error record: a hangup is no failure.
   EXPECT_FALSE(std::filesystem::exists(game / "TROVUTIL.ERR"));
 }
