@@ -1,5 +1,7 @@
 #include "data/user_log.h"
 
+#include "platform/signals.h"
+
 namespace trov {
 
 int OpenUserLog(Files& files, std::string_view dos_name) {
@@ -16,6 +18,7 @@ std::int64_t UserCount(Files& files, int log_file) {
   std::int64_t count = 0;
   std::int64_t records = RecordCount(files, log_file);
   for (std::int64_t r = 1; r <= records; ++r) {
+    ThrowIfSignalled();  // a huge log must not hold a signal up
     if (ReadUser(files, log_file, r).Status == 1) ++count;
   }
   return count;

@@ -9,6 +9,7 @@
 #include "data/user_log.h"
 #include "mail/mail_letter_map.h"
 #include "platform/command_interpreter.h"
+#include "platform/signals.h"
 #include "shell/console/console.h"
 
 namespace trov {
@@ -163,6 +164,8 @@ void CompressMail(Context& cx) {
   std::int64_t from = 1;
   std::int64_t free_above = 0;
   while (true) {
+    // A second signal waits for the pass, which leaves the files agreeing.
+    DeferSignals pass;
     index = OpenMailIndex(files);
     Hole hole = FindHole(files, index, live, from, free_above);
     if (hole.free_slot == 0) break;

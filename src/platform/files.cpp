@@ -8,6 +8,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/failure.h"
+#include "platform/signals.h"
 
 namespace trov {
 namespace {
@@ -142,6 +143,7 @@ std::string Files::GetRecords(int number, std::int64_t first, std::int64_t count
 }
 
 void Files::Put(int number, std::int64_t record, std::string_view bytes) {
+  DeferSignals step;
   OpenFile& file = Lookup(number, FileMode::kRandom);
   if (record < 1) Raise(error_code::kBadRecordNumber);
   if (bytes.size() > static_cast<size_t>(file.record_length)) Raise(error_code::kBadRecordLength);
@@ -226,6 +228,7 @@ int Files::ReadByte(int number) {
 }
 
 void Files::Write(int number, std::string_view text) {
+  DeferSignals step;
   OpenFile& file = Lookup(number, FileMode::kOutput, true);
   if (text.empty()) return;
   if (host_.WriteAt(file.fd, text.data(), text.size(), file.position) < 0) {

@@ -35,6 +35,18 @@ constexpr std::pair<int, std::string_view> kDescriptions[] = {
     {250, " ..... Inactive User, Software Timeout!"},
 };
 
+// What the host said, without the call or file it named in front; the code's own words
+// when the host said nothing.
+std::string WhyNotFiled(const Failure& refused) {
+  std::string why = refused.detail();
+  std::size_t named = why.rfind(": ");
+  if (named != std::string::npos) why.erase(0, named + 2);
+  if (why.empty()) {
+    why = "error" + NumberText(refused.code()) + std::string(ErrorDescription(refused.code()));
+  }
+  return why;
+}
+
 }  // namespace
 
 std::string_view ErrorDescription(int code) {
@@ -57,7 +69,12 @@ std::array<std::string, 7> ErrorRecordLines(const ProgramState& state, int code,
   };
 }
 
-std::array<std::string, 7> WriteErrorRecord(Context& cx, const Failure& failure) {
+std::string NotFiledLine(const std::string& because) {
+  return "  The error record could not be written to " + std::string(kErrorFileName) + ": " +
+         because;
+}
+
+ErrorRecord WriteErrorRecord(Context& cx, const Failure& failure) {
   Files& files = cx.m.files;
   try {
     files.CloseAll();
@@ -65,17 +82,28 @@ std::array<std::string, 7> WriteErrorRecord(Context& cx, const Failure& failure)
     // Every file is off the table even when one would not close; the record
     // matters more than that second failure.
   }
-  std::array<std::string, 7> lines =
-      ErrorRecordLines(cx.state, failure.code(), failure.location(), cx.m.clock.Date(),
-                       cx.m.clock.Time());
-  int error_file = files.FreeFile();
-  files.OpenAppend(error_file, kErrorFileName);
-  for (const std::string& line : lines) {
+  ErrorRecord record;
+  record.lines = ErrorRecordLines(cx.state, failure.code(), failure.location(),
+                                  cx.m.clock.Date(), cx.m.clock.Time());
+  std::string text;
+  for (const std::string& line : record.lines) {
     cx.m.screen.PrintLine(line);
-    files.WriteLine(error_file, line);
+    text += line + "\r\n";
   }
-  files.Close(error_file);
-  return lines;
+  try {
+    int error_file = files.FreeFile();
+    files.OpenAppend(error_file, kErrorFileName);
+    files.Write(error_file, text);
+    files.Close(error_file);
+  } catch (const Failure& refused) {
+    record.not_filed_because = WhyNotFiled(refused);
+    try {
+      files.CloseAll();
+    } catch (const Failure&) {
+    }
+    cx.m.screen.PrintLine(NotFiledLine(record.not_filed_because));
+  }
+  return record;
 }
 
 }  // namespace trov

@@ -1,6 +1,5 @@
 #include "shell/error_trap.h"
 
-#include <array>
 #include <exception>
 #include <new>
 
@@ -15,11 +14,16 @@ namespace {
 void RecordFailure(Context& cx, const Failure& failure, bool repeat_record, TrapOutcome& out) {
   out.status = kExitFailure;
   try {
-    std::array<std::string, 7> lines = WriteErrorRecord(cx, failure);
-    out.record_written = true;
+    ErrorRecord record = WriteErrorRecord(cx, failure);
+    out.record_written = record.not_filed_because.empty();
     cx.m.display.Present(cx.m.screen);
-    if (repeat_record) {
-      for (const std::string& line : lines) out.for_stderr += Cp437ToUtf8(line) + "\n";
+    // A record that is in no file goes to standard error whatever the screen was.
+    if (repeat_record || !out.record_written) {
+      for (const std::string& line : record.lines) out.for_stderr += Cp437ToUtf8(line) + "\n";
+    }
+    if (!out.record_written) {
+      out.for_stderr += "trovutil: the error record could not be written to " +
+                        std::string(kErrorFileName) + ": " + record.not_filed_because + "\n";
     }
   } catch (const std::exception& second) {
     try {

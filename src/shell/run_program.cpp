@@ -16,6 +16,7 @@
 #include "platform/music/background_player.h"
 #include "platform/plain_output.h"
 #include "platform/printer.h"
+#include "platform/run_lock.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/curses_terminal.h"
@@ -27,6 +28,8 @@ namespace trov {
 namespace {
 
 constexpr int kExitNoTerminal = 2;
+// The unattended run that finds another run in its directory: try again later.
+constexpr int kExitBusyUnattended = 75;
 
 bool HasUsableTerminal() {
   const char* term = std::getenv("TERM");
@@ -48,6 +51,12 @@ int Main(int argc, char** argv) {
     return 0;
   }
   bool unattended = request == CommandLineRequest::kUnattended;
+  // One run at a time in the game directory, from here to the end of the run.
+  RunLock lock = LockGameDirectory(".");
+  if (lock.state() == RunLockState::kBusy) {
+    std::fputs(kAnotherRunMessage, stderr);
+    return unattended ? kExitBusyUnattended : kExitNoTerminal;
+  }
   bool has_terminal = HasUsableTerminal();
   if (!unattended && !has_terminal) {
     std::fputs(

@@ -9,6 +9,7 @@
 #include "levels/view_level.h"
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
+#include "platform/signals.h"
 #include "shell/console/console.h"
 #include "users/edit_status.h"
 #include "users/show_user_status.h"
@@ -71,6 +72,7 @@ void ShowMissingLog(Context& cx) {
 void StepBack(Files& files, int log_file, std::int64_t& current_user) {
   int wraps = 0;
   while (true) {
+    ThrowIfSignalled();  // the walk may cross a whole sparse log
     if (wraps > 1) {
       current_user = 1;
       return;

@@ -7,6 +7,7 @@
 #include "data/day_number.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
+#include "platform/signals.h"
 #include "shell/console/number_text.h"
 
 namespace trov {
@@ -24,6 +25,7 @@ Placing CountPlayers(Files& files, int log_file, std::int64_t record_count, std:
   constexpr std::int64_t kBlock = 512;
   Placing placing;
   for (std::int64_t first = 1; first <= record_count; first += kBlock) {
+    ThrowIfSignalled();  // a huge log must not hold a signal up
     std::int64_t count = std::min(kBlock, record_count - first + 1);
     std::string block = files.GetRecords(log_file, first, count);
     for (std::int64_t k = 0; k < count; ++k) {
@@ -95,6 +97,8 @@ void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placin
 void ShowUserStatus(Context& cx, std::int64_t& current_user, int log_file) {
   Files& files = cx.m.files;
   while (true) {
+    // The search for the next player may walk a whole sparse log.
+    ThrowIfSignalled();
     std::int64_t record_count = RecordCount(files, log_file);
     if (current_user > record_count) current_user = 1;
     Placing placing = CountPlayers(files, log_file, record_count, current_user);

@@ -38,7 +38,7 @@ std::array<std::string, 7> SendAndRecord(TestMachine& tm) {
   try {
     SendMailToAll(tm.cx);
   } catch (const Failure& failure) {
-    return WriteErrorRecord(tm.cx, failure);
+    return WriteErrorRecord(tm.cx, failure).lines;
   }
   ADD_FAILURE() << "sending raised no failure";
   return {};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "shell/error_trap.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -217,14 +218,93 @@ TEST(WriteErrorRecordTest, AFileThatWillNotCloseDoesNotStopTheRecord) {
                        "  Error Line #= 9"));
 }
 
-TEST(WriteErrorRecordTest, AFailureWhileWritingTheRecordPropagates) {
-  test::TestMachine tm;
-  std::filesystem::create_directory(tm.dir / "TROVUTIL.ERR");
-  try {
-    WriteErrorRecord(tm.cx, Failure(53, 120));
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code(), error_code::kPathFileAccessError);
+// The error file refuses the record: its open fails, or its write puts down
+// half the bytes and then fails, as a full disk does.
+class RefusingErrorFileHost : public PosixFiles {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override {
+    if (open_error != 0 && IsErrorFile(path)) {
+      errno = open_error;
+      return -1;
+    }
+    int fd = PosixFiles::Open(path, flags, mode);
+    if (IsErrorFile(path)) error_fd = fd;
+    return fd;
+  }
+  ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
+    if (write_error == 0 || fd != error_fd) return PosixFiles::WriteAt(fd, buffer, size, offset);
+    PosixFiles::WriteAt(fd, buffer, size / 2, offset);
+    errno = write_error;
+    return -1;
+  }
+  int open_error = 0;
+  int write_error = 0;
+
+ private:
+  static bool IsErrorFile(const std::string& path) {
+    return path.size() >= 12 && path.substr(path.size() - 12) == "TROVUTIL.ERR";
+  }
+  int error_fd = -1;
+};
+
+TEST(ErrorTrapTest, ARecordTheFileRefusesStillReachesTheScreenAndStandardError) {
+  struct Case {
+    const char* name;
+    bool folder;
+    int open_error;
+    int write_error;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a folder", true, 0, 0, "Is a directory"},
+      {"no permission", false, EACCES, 0, "Permission denied"},
+      {"a full disk", false, 0, ENOSPC, "No space left on device"},
+  };
+  const std::string record_text = RecordText(
+      "12-23-2026", "12:00:00", "  Runtime Reported --- Error #= 53 ..... File not found!",
+      "  Error Line #= 120");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestMachine tm;
+    RefusingErrorFileHost host;
+    host.open_error = c.open_error;
+    host.write_error = c.write_error;
+    Files files(host, tm.dir.path().string());
+    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker, tm.printer};
+    Context cx{machine, MenuContext(), {}, false};
+    if (c.folder) std::filesystem::create_directory(tm.dir / "TROVUTIL.ERR");
+    if (c.write_error != 0) tm.WriteFile("TROVUTIL.ERR", "earlier\r\n");
+    tm.screen.Locate(5, 1);
+
+    TrapOutcome outcome = RunUnderErrorTrap(
+        cx, [] { throw Failure(53, 120); }, false);
+
+    EXPECT_EQ(outcome.status, kExitFailure);
+    EXPECT_FALSE(outcome.record_written);
+    std::string because = std::string("The error record could not be written to TROVUTIL.ERR: ") +
+                          c.why;
+    std::string stderr_text = record_text;
+    for (size_t at; (at = stderr_text.find("\r\n")) != std::string::npos;) {
+      stderr_text.replace(at, 2, "\n");
+    }
+    EXPECT_EQ(outcome.for_stderr.substr(0, stderr_text.size()), stderr_text);
+    EXPECT_NE(outcome.for_stderr.find("trovutil: t" + because.substr(1) + "\n"),
+              std::string::npos)
+        << outcome.for_stderr;
+    // Rows 5 to 12: the seven lines and the one that says why, blanks kept.
+    std::string expected_rows = record_text + "  " + because + "\r\n";
+    int row = 5;
+    for (size_t start = 0, end; (end = expected_rows.find("\r\n", start)) != std::string::npos;
+         start = end + 2, ++row) {
+      std::string line = expected_rows.substr(start, end - start);
+      line.resize(Screen::kColumns, ' ');
+      EXPECT_EQ(tm.screen.RowText(row), line) << "row " << row;
+    }
+    EXPECT_FALSE(files.IsOpen(1));
+    // Whole or not at all: the half record the disk took is cut off again.
+    if (c.write_error != 0) {
+      EXPECT_EQ(tm.ReadFile("TROVUTIL.ERR"), "earlier\r\n");
+    }
   }
 }
 

@@ -18,6 +18,13 @@ constexpr std::array<std::uint8_t, 32> kControlLookAlikes = {
     '^',  'v',  '>',  '<',  0xC0, '-',  '^',  'v',   // arrows, right angle, triangles
 };
 
+// Look-alikes for 128-159: the letter without its accent, a currency sign as
+// its initial.
+constexpr std::array<std::uint8_t, 32> kC1LookAlikes = {
+    'C', 'u', 'e', 'a', 'a', 'a', 'a', 'c', 'e', 'e', 'e', 'i', 'i', 'i', 'A', 'A',
+    'E', 'a', 'A', 'o', 'o', 'o', 'u', 'u', 'y', 'O', 'U', 'c', 'L', 'Y', 'P', 'f',
+};
+
 constexpr int kRows = Screen::kRows;
 constexpr int kColumns = Screen::kColumns;
 
@@ -27,8 +34,9 @@ std::size_t IndexOf(int row, int column) {
 
 }  // namespace
 
-std::uint8_t Cp437SafeByte(std::uint8_t glyph) {
+std::uint8_t Cp437SafeByte(std::uint8_t glyph, bool draws_c1_bytes) {
   if (glyph < 32) return kControlLookAlikes[glyph];
+  if (glyph >= 128 && glyph < 160 && !draws_c1_bytes) return kC1LookAlikes[glyph - 128];
   if (glyph == 127) return '^';  // the house
   if (glyph == 255) return ' ';
   return glyph;
@@ -70,7 +78,7 @@ void Cp437Writer::MoveTo(std::string& out, int row, int column) {
 void Cp437Writer::Put(std::string& out, int row, int column, const Cell& cell) {
   MoveTo(out, row, column);
   UsePen(out, PenOf(cell));
-  out += static_cast<char>(Cp437SafeByte(cell.glyph));
+  out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_c1_bytes));
   ++at_column_;
   // Past the window's last column, where the cursor then is differs by terminal.
   if (at_column_ > shown_columns_) at_row_ = at_column_ = 0;
@@ -87,17 +95,17 @@ void Cp437Writer::PutLastCell(std::string& out, const Screen& screen, int row, i
     MoveTo(out, row, column);
     UsePen(out, PenOf(cell));
     out += strings_.wrap_off;
-    out += static_cast<char>(Cp437SafeByte(cell.glyph));
+    out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_c1_bytes));
     out += strings_.wrap_on;
   } else if (!strings_.insert_one.empty() && column > 1) {
     const Cell& before = screen.At(row, column - 1);
     MoveTo(out, row, column - 1);
     UsePen(out, PenOf(cell));
-    out += static_cast<char>(Cp437SafeByte(cell.glyph));
+    out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_c1_bytes));
     out += strings_.move(row - 1, column - 2);
     out += strings_.insert_one;
     UsePen(out, PenOf(before));
-    out += static_cast<char>(Cp437SafeByte(before.glyph));
+    out += static_cast<char>(Cp437SafeByte(before.glyph, strings_.draws_c1_bytes));
     shown_[IndexOf(row, column - 1)] = before;
   } else {
     return;

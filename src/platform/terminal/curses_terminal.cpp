@@ -16,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_charset.h"
 
@@ -189,7 +190,9 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
     keypad(terminal->input_pad_, TRUE);
     meta(terminal->input_pad_, TRUE);
     nodelay(terminal->input_pad_, TRUE);
-    terminal->writer_ = std::make_unique<Cp437Writer>(StringsOfTerminal());
+    TerminalStrings strings = StringsOfTerminal();
+    strings.draws_c1_bytes = term != nullptr && TerminalDrawsC1Bytes(term);
+    terminal->writer_ = std::make_unique<Cp437Writer>(std::move(strings));
     // Sends what curses has queued for the start (the full screen mode) before
     // the writer's first bytes; curses draws nothing after this.
     wrefresh(stdscr);
@@ -453,7 +456,10 @@ void CursesTerminal::WaitForInput(int timeout_ms) {
     if (ReadKey()) return;
   }
   pollfd input{fileno(stdin), POLLIN, 0};
-  poll(&input, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  int ready = poll(&input, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  // A terminal closed under a program of its own session sends no SIGHUP;
+  // poll then says so at once, and every later wait would return at once too.
+  if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) NoteTerminalLost();
 }
 
 }  // namespace trov

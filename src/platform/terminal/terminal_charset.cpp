@@ -41,6 +41,11 @@ bool IsCp437TerminalType(std::string_view term) {
   return false;
 }
 
+bool TerminalDrawsC1Bytes(std::string_view term) {
+  std::string name = Lowered(term);
+  return name.starts_with("syncterm") || name.starts_with("ansi-bbs");
+}
+
 CharacterSet ChooseCharacterSet(std::string_view term, std::string_view locale,
                                 std::string_view codeset) {
   if (IsCp437TerminalType(term)) return CharacterSet::kCp437;

@@ -7,13 +7,16 @@
 #include "platform/cp437.h"
 #include "platform/terminal/ansi_screen.h"
 #include "platform/terminal/known_screen.h"
+#include "platform/terminal/terminal_charset.h"
 
 namespace trov {
 namespace {
 
-// An xterm-like terminal with 16 colours, written out by hand.
+// An xterm-like terminal with 16 colours, written out by hand, that draws
+// every byte from 128 up as a BBS terminal does.
 TerminalStrings Ansi16() {
   TerminalStrings s;
+  s.draws_c1_bytes = true;
   s.move = [](int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
   };
@@ -115,11 +118,57 @@ TEST(Cp437WriterTest, ControlCodesGoAsLookAlikesNeverAsControls) {
   for (const auto& [column, glyph] : look_alikes) {
     EXPECT_EQ(terminal.At(20, column).glyph, glyph) << "column " << column;
   }
-  for (int b = 0; b < 256; ++b) {
-    std::uint8_t sent = Cp437SafeByte(static_cast<std::uint8_t>(b));
-    EXPECT_TRUE(sent >= 0x20 && sent != 0x7F && sent != 0xFF) << b;
-    if ((b >= 0x20 && b < 0x7F) || (b >= 0x80 && b < 0xFF)) {
-      EXPECT_EQ(sent, b);
+  for (bool draws_c1 : {false, true}) {
+    for (int b = 0; b < 256; ++b) {
+      std::uint8_t sent = Cp437SafeByte(static_cast<std::uint8_t>(b), draws_c1);
+      EXPECT_TRUE(sent >= 0x20 && sent != 0x7F && sent != 0xFF) << b;
+      bool c1 = b >= 0x80 && b < 0xA0;
+      if (!draws_c1) {
+        EXPECT_FALSE(sent >= 0x80 && sent < 0xA0) << b;
+      }
+      if ((b >= 0x20 && b < 0x7F) || (b >= 0xA0 && b < 0xFF) || (c1 && draws_c1)) {
+        EXPECT_EQ(sent, b);
+      }
+    }
+  }
+}
+
+// Bytes 128-159 are C1 controls (0x9B is CSI) to a terminal that acts on
+// 8-bit controls; only the BBS terminals, which draw them, get them raw.
+TEST(Cp437WriterTest, AccentedLettersGoRawOnlyToTerminalsThatDrawThem) {
+  struct Case {
+    const char* term;
+    bool raw;
+  };
+  const Case cases[] = {
+      {"syncterm", true}, {"syncterm-256color", true}, {"ansi-bbs", true}, {"ANSI-BBS", true},
+      {"ansi", false},    {"pcansi-25", false},        {"ansi.sys", false},
+      {"xterm", false},  // CP437 by its locale
+  };
+  Screen screen;
+  screen.Locate(1, 1);
+  std::string c1;
+  for (int b = 0x80; b < 0xA0; ++b) c1 += static_cast<char>(b);
+  screen.Print(c1);
+  for (const Case& c : cases) {
+    TerminalStrings strings = Ansi16();
+    strings.draws_c1_bytes = TerminalDrawsC1Bytes(c.term);
+    Cp437Writer writer(strings);
+    std::string bytes = writer.Frame(screen, 25, 80);
+    bool any_c1 = bytes.find_first_of(c1) != std::string::npos;
+    EXPECT_EQ(any_c1, c.raw) << c.term;
+    AnsiScreen terminal = Terminal();
+    terminal.Feed(bytes);
+    ExpectClean(terminal);
+    // Row 1 reads as the glyphs themselves, or as their letters.
+    std::u32string expected = c.raw ? U"\u00C7\u00FC\u00E9" : U"Cue";
+    for (int column = 1; column <= 3; ++column) {
+      EXPECT_EQ(terminal.At(1, column).glyph, expected[static_cast<size_t>(column - 1)])
+          << c.term << " column " << column;
+    }
+    if (!c.raw) {
+      EXPECT_EQ(terminal.At(1, 0x9B - 0x80 + 1).glyph, U'c') << c.term;  // the cent sign
+      EXPECT_EQ(terminal.At(1, 0x9C - 0x80 + 1).glyph, U'L') << c.term;  // the pound sign
     }
   }
 }

@@ -82,6 +82,7 @@ struct Case {
   const char* name;
   PtyEnvironment environment;
   bool cp437;
+  bool c1_raw = false;  // bytes 128-159 go as they are
 };
 
 const Case kCases[] = {
@@ -89,19 +90,23 @@ const Case kCases[] = {
     {"the Linux console with a UTF-8 locale", {"linux", "C.UTF-8"}, false},
     {"xterm with an IBM437 locale", {"xterm-256color", "en_US.IBM437"}, true},
     {"a CP437 locale spelt cp437", {"xterm-256color", "de_DE.cp437"}, true},
-    {"syncterm", {"syncterm", "C.UTF-8"}, true},
-    {"ansi-bbs", {"ansi-bbs", "C.UTF-8"}, true},
+    {"syncterm", {"syncterm", "C.UTF-8"}, true, true},
+    {"ansi-bbs", {"ansi-bbs", "C.UTF-8"}, true, true},
     {"ansi", {"ansi", "C.UTF-8"}, true},
 };
 
-void ExpectKnownScreen(const AnsiScreen& shown, bool cp437, bool sixteen_colours,
+void ExpectKnownScreen(const AnsiScreen& shown, bool cp437, bool c1_raw, bool sixteen_colours,
                        const std::string& name) {
   Screen screen = KnownScreen();
   for (int r = 1; r <= Screen::kRows; ++r) {
     for (int c = 1; c <= Screen::kColumns; ++c) {
       const Cell& cell = screen.At(r, c);
       const AnsiCell& at = shown.At(r, c);
-      if (r != 20 || !cp437) {
+      bool c1 = cell.glyph >= 0x80 && cell.glyph < 0xA0;
+      if (cp437 && c1 && !c1_raw) {
+        // An accented letter as a plain one: never a byte of 128-159.
+        ASSERT_LT(at.glyph, U'\x80') << name << " at " << r << "," << c;
+      } else if (r != 20 || !cp437) {
         ASSERT_EQ(at.glyph, Cp437ToUnicode(cell.glyph)) << name << " at " << r << "," << c;
       }
       ASSERT_EQ(at.background, AnsiColourOf(cell.background)) << name << " at " << r << "," << c;
@@ -138,7 +143,12 @@ TEST(CursesTerminalBytesTest, EachTerminalGetsTheScreenInItsCharacterSet) {
     shown.Feed(run.bytes);
     EXPECT_TRUE(shown.errors().empty()) << c.name << ": " << shown.errors().front();
     EXPECT_EQ(shown.scrolls(), 0) << c.name;
-    ExpectKnownScreen(shown, c.cp437, (report & kSixteenColours) != 0, c.name);
+    ExpectKnownScreen(shown, c.cp437, c.c1_raw, (report & kSixteenColours) != 0, c.name);
+    std::string c1_bytes;
+    for (int b = 0x80; b < 0xA0; ++b) c1_bytes += static_cast<char>(b);
+    if (c.cp437) {
+      EXPECT_EQ(run.bytes.find_first_of(c1_bytes) != std::string::npos, c.c1_raw) << c.name;
+    }
   }
 }
 
@@ -154,7 +164,7 @@ TEST(CursesTerminalBytesTest, ACp437TerminalIsDrawnAgainAfterAResize) {
     AnsiScreen shown(30, 100, AnsiScreen::Bytes::kCp437, false);
     shown.Feed(run.bytes);
     EXPECT_TRUE(shown.errors().empty()) << c.name << ": " << shown.errors().front();
-    ExpectKnownScreen(shown, true, (report & kSixteenColours) != 0, c.name);
+    ExpectKnownScreen(shown, true, c.c1_raw, (report & kSixteenColours) != 0, c.name);
     EXPECT_EQ(shown.At(26, 1), AnsiCell{}) << c.name;
     EXPECT_EQ(shown.At(1, 100), AnsiCell{}) << c.name;
   }

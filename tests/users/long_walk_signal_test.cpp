@@ -1,0 +1,59 @@
+// The review's search for the next player over a huge, nearly empty log (a
+// count of players over the whole log for every record it passes) must end
+// within a second of a signal, in a process of its own.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "data/record_bytes.h"
+#include "data/user_log.h"
+#include "platform/signals.h"
+#include "shell/error_trap.h"
+#include "support/child_run.h"
+#include "support/test_machine.h"
+#include "users/show_user_status.h"
+
+namespace trov {
+namespace {
+
+TEST(LongWalk, TheSearchForTheNextPlayerEndsWithinASecondOfASignal) {
+  constexpr int kRecords = 50000;
+  test::TestMachine tm;
+  UserRecord sysop = NewUserRecord();
+  sysop.UserName = FixedWidth("SYSOP", 31);
+  sysop.Status = 1;
+  std::string log = EncodeUserRecord(sysop);
+  log.resize(static_cast<size_t>(kRecords) * kUserRecordLength, '\0');
+  tm.WriteFile("Trov.Log", log);
+
+  test::ChildRun run = test::RunInChild(
+      [&](int) {
+        InstallSignalHandlers("");
+        TrapOutcome outcome = RunUnderErrorTrap(
+            tm.cx,
+            [&] {
+              int log_file = OpenUserLog(tm.files);
+              std::int64_t current_user = 2;  // the only player is behind the walk
+              ShowUserStatus(tm.cx, current_user, log_file);
+            },
+            false);
+        return outcome.status;
+      },
+      [&](pid_t child) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, SIGTERM);
+      },
+      5);
+  EXPECT_EQ(run.status, 128 + SIGTERM) << "ended after " << run.seconds << " s";
+  // The signal came 0.3 s after the start.
+  EXPECT_LT(run.seconds, 0.3 + 1.0);
+  std::cout << "[ walk     ] ended " << run.seconds - 0.3 << " s after the signal\n";
+}
+
+}  // namespace
+}  // namespace trov
