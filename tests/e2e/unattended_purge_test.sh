@@ -21,7 +21,7 @@ game_dir=$(cd "$game" && pwd)
 [[ ${#errors[@]} == 2 ]] || fail "standard error holds ${#errors[@]} lines, not 2: $(cat "$work/errors")"
 [[ ${errors[0]} =~ ^"trovutil: unattended purge of $game_dir on "[0-9]{2}-[0-9]{2}-[0-9]{4}" at "[0-9:]{8}", idle limit 30 days"$ ]] ||
   fail "first line on standard error: ${errors[0]}"
-[[ ${errors[1]} =~ ^"trovutil: the game's files as they were before this purge are in TrovBackup"\\[0-9]{8}-[0-9]{6}$ ]] ||
+[[ ${errors[1]} =~ ^"trovutil: the game's files as they were before this purge are in TrovBackup/"[0-9]{8}-[0-9]{6}$ ]] ||
   fail "backup line on standard error: ${errors[1]}"
 # With its pauses the purge would take 2 s a deletion and 7 s more.
 ((elapsed_ms < 3000)) || fail "the run took $elapsed_ms ms: the pauses were not skipped"
