@@ -151,6 +151,7 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
     if (unattended && plan.DeletesEveryPlayer()) {
       close_log();
       outcome.refused = true;
+      outcome.letters_after = outcome.letters_before;
       std::fprintf(stderr,
                    "trovutil: not purging: every one of the %lld players would be deleted, "
                    "which unattended is taken for a wrong clock (today is %s); nothing was "
