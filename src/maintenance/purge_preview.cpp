@@ -1,6 +1,7 @@
 #include "maintenance/purge_preview.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -19,11 +20,22 @@ void Line(Context& cx, const std::string& text = {}) { cx.m.screen.PrintLine(tex
 std::string Count(std::int64_t n) { return NumberText(static_cast<long long>(n)); }
 
 const char* RuleName(PurgeVerdict verdict) {
-  return verdict == PurgeVerdict::kInactive ? "idle" : "a visit that never became play";
+  return verdict == PurgeVerdict::kInactive ? "idle" : "visit";
+}
+
+// Every line fits the 80 columns, the longest name and user number included.
+std::string PlayerLine(const DoomedPlayer& player) {
+  char line[128];
+  std::snprintf(line, sizeof line, "  %5lld  %-31s  %-10s  %5lld  %s",
+                static_cast<long long>(player.record), player.name.c_str(),
+                player.last_date.c_str(), static_cast<long long>(player.idle_days),
+                RuleName(player.verdict));
+  return line;
 }
 
 void OnlyWorkFiles(Context& cx, const std::string& why) {
-  Line(cx, "  " + why + ": the purge would delete no player and only remove Patch*.dat and Junk*.*");
+  Line(cx, "  " + why + ": the purge would delete no player");
+  Line(cx, "  and only remove Patch*.dat and Junk*.*");
   Line(cx, "  Wipe: no");
 }
 
@@ -58,8 +70,8 @@ int PreviewPurge(Context& cx, int idle_days) {
   std::int64_t players = std::count_if(records.begin(), records.end(),
                                        [](const UserRecord& r) { return r.Status == 1; });
   if (players < 1) {
-    Line(cx, "  No Users Found: the purge would delete Trov.Log, every *.dat file and "
-             "TrovData\\Game*.dat");
+    Line(cx, "  No Users Found: the purge would delete Trov.Log, every *.dat file");
+    Line(cx, "  and TrovData\\Game*.dat");
     Line(cx, "  Letters that would go:" + Count(LettersInUse(index)));
     Line(cx, "  Wipe: yes");
     return 0;
@@ -68,19 +80,20 @@ int PreviewPurge(Context& cx, int idle_days) {
   try {
     ReadPurgeRules(files, rules);
   } catch (const Failure&) {
-    Line(cx, "  Trov.CFG is missing or shorter than eight lines: the purge would stop with an "
-             "error record before deleting anyone");
+    Line(cx, "  Trov.CFG is missing or shorter than eight lines: the purge would stop");
+    Line(cx, "  with an error record before deleting anyone");
     return 0;
   }
   PurgePlan plan = PlanPurge(records, rules);
-  for (const DoomedPlayer& player : plan.doomed) {
-    Line(cx, "  Would delete user " + std::to_string(player.record) + " " + player.name +
-                 ", last seen " + player.last_date + "," + NumberText(player.idle_days) +
-                 " days idle: " + RuleName(player.verdict));
+  if (!plan.doomed.empty()) {
+    Line(cx, "  Players it would delete:");
+    Line(cx, "   User  Name                             Last seen    Days  Rule");
+    for (const DoomedPlayer& player : plan.doomed) Line(cx, PlayerLine(player));
+    Line(cx, "  (idle: away longer than the limit; visit: came, never played, away 10 days)");
   }
   if (plan.DeletesEveryPlayer()) {
-    Line(cx, "  Refused: every player would go, so the unattended purge deletes no one, changes "
-             "nothing and exits with status 1");
+    Line(cx, "  Refused: every player would go, so the unattended purge deletes no one,");
+    Line(cx, "  changes nothing and exits with status 1");
     Line(cx, "  Letters that would go: 0");
     Line(cx, "  Wipe: no");
     Line(cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
