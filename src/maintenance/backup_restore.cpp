@@ -76,8 +76,9 @@ std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) 
   return memory_files;
 }
 
-// The game's player files now present that the backup does not hold.
-std::vector<std::string> PlayerFilesNotIn(Files& files, const std::vector<RestoredFile>& restored) {
+// The files that every backup would hold had they been there, now present
+// but not in this backup: they came after it.
+std::vector<std::string> FilesAfterTheBackup(Files& files, const std::vector<RestoredFile>& restored) {
   auto held = [&](const std::string& dos_name) {
     return std::any_of(restored.begin(), restored.end(), [&](const RestoredFile& file) {
       return SameNameIgnoringCase(file.to, dos_name);
@@ -85,7 +86,7 @@ std::vector<std::string> PlayerFilesNotIn(Files& files, const std::vector<Restor
   };
   std::vector<std::string> extra;
   for (const std::string& name :
-       FilesMatching(files, "", {"Trov.Log", std::string_view(kMailIndexName), std::string_view(kMailTextName)})) {
+       FilesMatching(files, "", BackupPatterns(BackupScope::kPlayerFiles))) {
     if (!held(name)) extra.push_back(name);
   }
   for (const std::string& name : FilesMatching(files, "TrovData", {"Game*.dat"})) {
@@ -134,7 +135,7 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
   // Whatever a restore may overwrite or remove is in this one.
   std::string undo = MakeBackup(files, cx.m.clock, BackupScope::kEveryDat);
-  std::vector<std::string> extra = PlayerFilesNotIn(files, restored);
+  std::vector<std::string> extra = FilesAfterTheBackup(files, restored);
   if (!restored.empty() && !files.FolderExists("TrovData")) {
     bool needs_memory_folder = std::any_of(restored.begin(), restored.end(), [](const RestoredFile& f) {
       return f.to.rfind("TrovData\\", 0) == 0;
@@ -169,8 +170,8 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
 
   for (const RestoredFile& file : restored) Line(cx, "  Restored " + file.to);
   for (const std::string& name : extra) Line(cx, "  Removed " + name + ", which the backup does not hold");
-  Line(cx, "  Restored " + std::to_string(restored.size()) + " files from TrovBackup/" + stamp +
-               "; the files as they were are in TrovBackup/" + undo);
+  Line(cx, "  Restored " + std::to_string(restored.size()) + " files from TrovBackup/" + stamp);
+  Line(cx, "  The files as they were before are in TrovBackup/" + undo);
   return 0;
 }
 

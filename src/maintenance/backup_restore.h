@@ -11,10 +11,10 @@ namespace trov {
 int ListBackups(Context& cx);
 
 // Puts back every file the backup `stamp` holds, exactly, after first making a
-// backup of the present state; the game's player files (Trov.Log, the mail
-// files, TrovData\Game*.dat) that the backup does not hold are removed, so the
-// players, their letters and their memory files are again as they were
-// together. Prints what it restored; returns 0. An unknown stamp: a one-line
+// backup of the present state. The files every backup holds when they exist
+// (Trov.Log, Mail*.dat, Patch*.dat, Junk*.*, TrovData\Game*.dat) and this one
+// does not are removed, so the players, their letters and their memory files
+// are again as they were together. Prints what it restored; returns 0. An unknown stamp: a one-line
 // message on stderr naming it plus "Try 'trovutil --help'" and returns 2,
 // touching nothing. A failure on the way is thrown as the usual Failure, with
 // every file either restored or as it was.

@@ -51,10 +51,14 @@ bool IsBackupStamp(std::string_view name) {
   return name.size() == 15 || (name[15] == '-' && IsDigits(name.substr(16)));
 }
 
-std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
+std::vector<std::string_view> BackupPatterns(BackupScope scope) {
   std::vector<std::string_view> patterns = {"Trov.Log", "Mail*.dat", "Patch*.dat", "Junk*.*"};
   if (scope == BackupScope::kEveryDat) patterns.push_back("*.dat");
-  std::vector<std::string> game_files = FilesMatching(files, "", patterns);
+  return patterns;
+}
+
+std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
+  std::vector<std::string> game_files = FilesMatching(files, "", BackupPatterns(scope));
   std::vector<std::string> memory_files = FilesMatching(files, "TrovData", {"Game*.dat"});
 
   if (!files.FolderExists(kBackupFolder)) files.MakeFolder(kBackupFolder);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -25,6 +26,10 @@ enum class BackupScope {
   kPlayerFiles,  // Trov.Log, Mail*.dat, Patch*.dat, Junk*.*, TrovData\Game*.dat
   kEveryDat,     // the same and every *.dat of the game's folder, for the wipe
 };
+
+// The patterns of the game's folder that a backup of that scope copies; every
+// backup holds at least those of kPlayerFiles, with TrovData\Game*.dat.
+std::vector<std::string_view> BackupPatterns(BackupScope scope);
 
 // Makes a new backup folder and returns its stamp. Memory files go into its
 // own TrovData folder.
