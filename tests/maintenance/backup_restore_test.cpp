@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,6 +192,7 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWas) {
     }
   }
   EXPECT_GT(injected, 20);
+  std::cout << "[ sweep    ] restore: " << calls << " calls, " << injected << " faults injected\n";
 }
 
 }  // namespace

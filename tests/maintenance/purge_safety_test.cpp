@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,6 +188,7 @@ TEST(PurgeBackup, AStopAtAnyFileCallFindsEveryChangedFileInAFinishedBackup) {
       EXPECT_EQ(problem, "") << "stopped at call " << k << " ("
                              << HostCallName(host.calls()[k - 1]) << ")";
     }
+    std::cout << "[ sweep    ] purge backup, " << s.name << ": " << calls << " stops\n";
   }
   SetSystemLogWriter(nullptr);
 }
