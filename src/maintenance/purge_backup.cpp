@@ -1,32 +1,37 @@
 #include "maintenance/purge_backup.h"
 
-#include <string_view>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
-#include "data/mail_files.h"
-#include "data/user_record.h"
+#include "maintenance/game_files.h"
 #include "platform/dos_names.h"
+#include "platform/failure.h"
 #include "platform/file_copy.h"
 
 namespace trov {
 namespace {
 
-bool IsStampName(std::string_view name) {
-  if (name.size() < 15 || name[8] != '-') return false;
-  for (size_t i = 0; i < 15; ++i) {
-    if (i != 8 && (name[i] < '0' || name[i] > '9')) return false;
-  }
-  return true;
+constexpr char kUnfinished[] = ".new";
+
+std::string InBackups(std::string_view name) { return std::string(kBackupFolder) + "\\" + std::string(name); }
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void KeepNewest(Files& files) {
-  std::vector<std::string> stamps;
-  for (const Files::FolderEntry& entry : files.ListFolder(kBackupFolder)) {
-    if (entry.is_folder && IsStampName(entry.name)) stamps.push_back(entry.name);
-  }
-  // ListFolder sorts by name, which for these names is by time.
-  for (size_t i = 0; i + kBackupsKept < stamps.size(); ++i) {
-    files.RemoveFolder(std::string(kBackupFolder) + "\\" + stamps[i]);
+bool IsUnfinished(std::string_view name) {
+  constexpr size_t n = sizeof kUnfinished - 1;
+  return name.size() > n && name.substr(name.size() - n) == kUnfinished &&
+         IsBackupStamp(name.substr(0, name.size() - n));
+}
+
+void CopyInto(Files& files, const std::string& from_folder, const std::vector<std::string>& names,
+              const std::string& to_host_folder) {
+  for (const std::string& name : names) {
+    std::string from = from_folder.empty() ? name : from_folder + "\\" + name;
+    CopyDosFileToHostPath(files, from, to_host_folder + "/" + name);
   }
 }
 
@@ -38,31 +43,95 @@ std::string BackupStamp(const std::string& date, const std::string& time) {
          time.substr(3, 2) + time.substr(6, 2);
 }
 
-void PurgeBackup::MakeOnce() {
-  if (made_) return;
-  Files& files = cx_.m.files;
+bool IsBackupStamp(std::string_view name) {
+  if (name.size() < 15 || name[8] != '-' || !IsDigits(name.substr(0, 8)) ||
+      !IsDigits(name.substr(9, 6))) {
+    return false;
+  }
+  return name.size() == 15 || (name[15] == '-' && IsDigits(name.substr(16)));
+}
+
+std::vector<std::string_view> BackupPatterns(BackupScope scope) {
+  std::vector<std::string_view> patterns = {"Trov.Log", "Mail*.dat", "Patch*.dat", "Junk*.*"};
+  if (scope == BackupScope::kEveryDat) patterns.push_back("*.dat");
+  return patterns;
+}
+
+std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
+  std::vector<std::string> game_files = FilesMatching(files, "", BackupPatterns(scope));
+  std::vector<std::string> memory_files = FilesMatching(files, "TrovData", {"Game*.dat"});
+
   if (!files.FolderExists(kBackupFolder)) files.MakeFolder(kBackupFolder);
-  std::string stamp = BackupStamp(cx_.m.clock.Date(), cx_.m.clock.Time());
-  std::string folder = std::string(kBackupFolder) + "\\" + stamp;
-  for (int n = 2; files.FolderExists(folder); ++n) {
-    folder = std::string(kBackupFolder) + "\\" + stamp + "-" + std::to_string(n);
+  std::string base = BackupStamp(clock.Date(), clock.Time());
+  std::string stamp = base;
+  for (int n = 2; files.FolderExists(InBackups(stamp)); ++n) stamp = base + "-" + std::to_string(n);
+
+  std::string work = InBackups(stamp + kUnfinished);
+  if (files.FolderExists(work)) RemoveBackupFolder(files, work);
+  files.MakeFolder(work);
+  try {
+    std::string work_path = files.HostPath(work);
+    CopyInto(files, "", game_files, work_path);
+    if (!memory_files.empty()) {
+      std::string memory_folder = work + "\\" + kBackupMemoryFolder;
+      files.MakeFolder(memory_folder);
+      std::string memory_path = files.HostPath(memory_folder);
+      CopyInto(files, "TrovData", memory_files, memory_path);
+      SyncFolder(files, memory_path);
+    }
+    SyncFolder(files, work_path);
+    std::string final_path = files.HostPath(InBackups(stamp));
+    if (files.host().Rename(work_path, final_path) != 0) {
+      Raise(ErrorCodeForErrno(errno, false), "backup folder " + InBackups(stamp));
+    }
+    SyncFolder(files, files.HostPath(kBackupFolder));
+  } catch (const Failure&) {
+    // Leave no half-made backup that a later run could take for a whole one.
+    try {
+      RemoveBackupFolder(files, work);
+    } catch (const Failure&) {
+    }
+    throw;
   }
-  files.MakeFolder(folder);
-  for (std::string_view name : {kUserLogName, kMailIndexName, kMailTextName}) {
-    if (files.Exists(name)) CopyDosFile(files, name, folder + "\\" + std::string(name));
+  return stamp;
+}
+
+void RemoveBackupFolder(Files& files, const std::string& dos_folder) {
+  std::string memory = dos_folder + "\\" + kBackupMemoryFolder;
+  if (files.FolderExists(memory)) files.RemoveFolder(memory);
+  files.RemoveFolder(dos_folder);
+}
+
+void PruneBackups(Files& files, const std::string& made_now) {
+  std::vector<std::string> others, unfinished;
+  for (const Files::FolderEntry& entry : files.ListFolder(kBackupFolder)) {
+    if (!entry.is_folder) continue;
+    if (IsUnfinished(entry.name)) unfinished.push_back(entry.name);
+    if (IsBackupStamp(entry.name) && entry.name != made_now) others.push_back(entry.name);
   }
-  if (files.FolderExists("TrovData")) {
-    // The folder is new, so each copy is named as it is: looking for another
-    // spelling would list the growing folder once per memory file.
-    std::string folder_path = files.HostPath(folder);
-    for (const Files::FolderEntry& entry : files.ListFolder("TrovData")) {
-      if (!entry.is_folder && MatchesDosPattern("Game*.dat", entry.name)) {
-        CopyDosFileToHostPath(files, "TrovData\\" + entry.name, folder_path + "/" + entry.name);
-      }
+  // Newest first by name; the one just made counts first, whatever the clock said.
+  std::sort(others.rbegin(), others.rend());
+  std::vector<std::string> doomed = unfinished;
+  for (size_t i = kBackupsKept - 1; i < others.size(); ++i) doomed.push_back(others[i]);
+  for (const std::string& name : doomed) {
+    try {
+      RemoveBackupFolder(files, InBackups(name));
+    } catch (const Failure& failure) {
+      std::fprintf(stderr, "trovutil: cannot remove the old backup %s/%s (%s); going on\n",
+                   kBackupFolder, name.c_str(), failure.what());
     }
   }
-  KeepNewest(files);
-  made_ = true;
+}
+
+bool PurgeBackup::MakeOnce(BackupScope scope) {
+  if (made()) return false;
+  stamp_ = MakeBackup(files_, clock_, scope);
+  PruneBackups(files_, stamp_);
+  return true;
+}
+
+std::string PurgeBackup::folder() const {
+  return made() ? std::string(kBackupFolder) + "/" + stamp_ : std::string();
 }
 
 }  // namespace trov

@@ -1,16 +1,19 @@
 #include "maintenance/purge_users.h"
 
-#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/day_number.h"
-#include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "data/user_record.h"
 #include "mail/compress_mail.h"
 #include "mail/mail_letter_map.h"
+#include "maintenance/game_files.h"
 #include "maintenance/purge_backup.h"
+#include "maintenance/purge_plan.h"
+#include "maintenance/unattended_purge.h"
 #include "platform/command_interpreter.h"
 #include "shell/console/console.h"
 #include "shell/console/line_input.h"
@@ -19,8 +22,6 @@
 
 namespace trov {
 namespace {
-
-constexpr char kConfigName[] = "Trov.CFG";
 
 void Line(Context& cx, std::string_view text = {}) { cx.m.screen.PrintLine(text); }
 
@@ -35,18 +36,6 @@ void RunCommand(Context& cx, std::string_view command_line) {
   }
 }
 
-// The start level and the turns per day: lines 7 and 8 of Trov.CFG. A missing
-// or short file is a failure, before anything is deleted.
-void ReadRules(Context& cx, PurgeRules& rules) {
-  Files& files = cx.m.files;
-  int number = files.FreeFile();
-  files.OpenInput(number, kConfigName);
-  for (int line = 1; line <= 6; ++line) files.LineInput(number);
-  rules.start_level = static_cast<float>(NumericValue(files.LineInput(number)));
-  rules.turns_per_day = static_cast<float>(NumericValue(files.LineInput(number)));
-  files.Close(number);
-}
-
 float RecordQuotient(Files& files, int log_file) {
   return static_cast<float>(files.Lof(log_file)) / static_cast<float>(kUserRecordLength);
 }
@@ -58,39 +47,67 @@ void KillAllUserData(Context& cx, const char* heading) {
   RunCommand(cx, "Del TrovData\\Game*.dat");
 }
 
-}  // namespace
-
-PurgeVerdict JudgePlayer(const UserRecord& player, const PurgeRules& rules, float* idle_days) {
-  float days = std::fabs(DayNumber(player.LastDate) - rules.today);
-  if (idle_days) *idle_days = days;
-  if (days > rules.idle_limit) return PurgeVerdict::kInactive;
-  bool visiting = player.Level == rules.start_level && player.Points <= 0 && days >= 10 &&
-                  player.MovesLeft >= rules.turns_per_day && player.Cash <= 1000;
-  return visiting ? PurgeVerdict::kVisiting : PurgeVerdict::kKeep;
+std::vector<MailCntlRecord> MailIndex(Files& files) {
+  std::optional<std::string> bytes = ReadFileIfAny(files, kMailIndexName);
+  return bytes ? DecodeMailIndex(*bytes) : std::vector<MailCntlRecord>{};
 }
 
+// Whether the compaction would write: a short index, or free slots among its records.
+bool MailWouldChange(Files& files) {
+  std::optional<std::string> bytes = ReadFileIfAny(files, kMailIndexName);
+  if (!bytes || bytes->empty()) return false;
+  std::vector<MailCntlRecord> index = DecodeMailIndex(*bytes);
+  return LettersInUse(index) < static_cast<std::int64_t>(index.size()) || index.empty();
+}
+
+bool WorkFilesExist(Files& files) {
+  return !FilesMatching(files, "", {"Patch*.dat", "Junk*.*"}).empty();
+}
+
+std::vector<UserRecord> ReadWholeLog(Files& files, int log_file, std::int64_t records) {
+  std::vector<UserRecord> log;
+  if (records < 1) return log;
+  std::string bytes = files.GetRecords(log_file, 1, records);
+  return DecodeUserLog(bytes);
+}
+
+}  // namespace
+
 void PurgeUsers(Context& cx) {
+  if (cx.state.AutoMode != 0) {
+    RunUnattendedPurge(cx);
+    return;
+  }
+  Screen& screen = cx.m.screen;
+  screen.Clear();
+  Line(cx);
+  Line(cx, "  Delete Users that have not called in a certain # of days.");
+  Line(cx, "    Input 0 to simply quit");
+  screen.Print("    Idle days before deletion is => ");
+  float idle_limit = InputNumber(cx);
+  if (idle_limit < 1) return;
+  cx.state.AutoMode = 1;
+  screen.Clear();
+  PurgeOutcome outcome;
+  PurgeIdlePlayers(cx, idle_limit, false, outcome);
+}
+
+void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutcome& outcome) {
   Screen& screen = cx.m.screen;
   Files& files = cx.m.files;
-  screen.Clear();
-  PurgeRules rules;
-  if (cx.state.AutoMode != 0) {
-    rules.idle_limit = kUnattendedIdleLimit;
-  } else {
-    Line(cx);
-    Line(cx, "  Delete Users that have not called in a certain # of days.");
-    Line(cx, "    Input 0 to simply quit");
-    screen.Print("    Idle days before deletion is => ");
-    rules.idle_limit = InputNumber(cx);
-    if (rules.idle_limit < 1) return;
-    cx.state.AutoMode = 1;
-    screen.Clear();
-  }
   Line(cx);
   Line(cx, "  => Trov Utility ... Automatic Clean Up Executing <=");
   Line(cx);
 
-  PurgeBackup backup(cx);
+  PurgeBackup backup(files, cx.m.clock);
+  auto back_up = [&](BackupScope scope) {
+    if (!backup.MakeOnce(scope)) return;
+    outcome.backup_folder = backup.folder();
+    if (unattended) {
+      std::fprintf(stderr, "trovutil: the game's files as they were before this purge are in %s\n",
+                   outcome.backup_folder.c_str());
+    }
+  };
   std::optional<int> log_file;
   auto close_log = [&] {
     if (log_file) files.Close(*log_file);
@@ -113,38 +130,57 @@ void PurgeUsers(Context& cx) {
     float record_count = RecordQuotient(files, *log_file);
     if (record_count < 1) return;
     std::int64_t user_count = UserCount(files, *log_file);
+    outcome.players_before = outcome.players_left = user_count;
+    outcome.letters_before = LettersInUse(MailIndex(files));
     if (user_count < 1) {
       close_log();
-      backup.MakeOnce();
+      back_up(BackupScope::kEveryDat);
       KillAllUserData(cx, "  No Users Found .... Killing all User Data Files");
       return;
     }
     Line(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users in" +
                  NumberText(record_count) + " Records");
     Line(cx);
-    ReadRules(cx, rules);
+    PurgeRules rules;
+    ReadPurgeRules(files, rules);
+    rules.idle_limit = idle_limit;
     rules.today = DayNumber(cx.m.clock.Date());
+    PurgePlan plan =
+        PlanPurge(ReadWholeLog(files, *log_file, static_cast<std::int64_t>(record_count)), rules);
+
+    if (unattended && plan.DeletesEveryPlayer()) {
+      close_log();
+      outcome.refused = true;
+      outcome.letters_after = outcome.letters_before;
+      std::fprintf(stderr,
+                   "trovutil: not purging: every one of the %lld players would be deleted, "
+                   "which unattended is taken for a wrong clock (today is %s); nothing was "
+                   "changed. Check the date, or purge from the menu.\n",
+                   static_cast<long long>(plan.players), cx.m.clock.Date().c_str());
+      return;
+    }
+    if (!plan.doomed.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
+      back_up(plan.DeletesEveryPlayer() ? BackupScope::kEveryDat : BackupScope::kPlayerFiles);
+    }
+
     // Only these deletions change the mail index until the loop ends.
     MailLetterMap letters;
-
-    for (std::int64_t r = 1; r <= static_cast<std::int64_t>(record_count); ++r) {
+    for (const DoomedPlayer& player : plan.doomed) {
       ServiceEvents(cx);
-      UserRecord player = ReadUser(files, *log_file, r);
-      if (player.Status != 1) continue;
-      float idle_days = 0;
-      PurgeVerdict verdict = JudgePlayer(player, rules, &idle_days);
-      if (verdict == PurgeVerdict::kKeep) continue;
-      backup.MakeOnce();
-      Line(cx, std::string(verdict == PurgeVerdict::kInactive ? "  Deleting Inactive User ... "
-                                                              : "  Deleting Visiting User ... ") +
-                   TrimRight(player.UserName) + " ... after" + NumberText(idle_days));
-      ZapUser(cx, r, *log_file, &letters);
+      Line(cx, std::string(player.verdict == PurgeVerdict::kInactive
+                               ? "  Deleting Inactive User ... "
+                               : "  Deleting Visiting User ... ") +
+                   player.name + " ... after" + NumberText(player.idle_days));
+      ZapUser(cx, player.record, *log_file, &letters);
+      ++outcome.players_deleted;
+      --outcome.players_left;
       Delay(cx, 2);
     }
 
     record_count = RecordQuotient(files, *log_file);
     if (record_count < 1) return;
     user_count = UserCount(files, *log_file);
+    outcome.players_left = user_count;
     Line(cx);
     if (user_count < 1) {
       close_log();
@@ -160,12 +196,17 @@ void PurgeUsers(Context& cx) {
     CompressMail(cx);
   }();
 
+  if (outcome.refused) {
+    cx.state.AutoMode = 0;
+    return;
+  }
   Line(cx);
   Line(cx, "  Starting DOS Delete of Trash .. Patch*.dat & Junk*.*");
   Line(cx);
   close_log();
   RunCommand(cx, "del Patch*.dat");
   RunCommand(cx, "Del Junk*.*");
+  outcome.letters_after = LettersInUse(MailIndex(files));
   Line(cx);
   Line(cx, "  => Trov Automatic Clean Up Utility Finished <=");
   Line(cx);

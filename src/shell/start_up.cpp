@@ -7,6 +7,7 @@
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
 #include "maintenance/purge_users.h"
+#include "maintenance/unattended_purge.h"
 #include "shell/menu_logic.h"
 #include "shell/music.h"
 #include "shell/sysop_sign_on.h"
@@ -42,9 +43,8 @@ RunOutcome StartProgram(Context& cx, bool unattended) {
   screen.SetColor(15, 4);
   screen.Clear();
   if (unattended) {
-    cx.state.AutoMode = 1;
-    PurgeUsers(cx);
-    return RunOutcome::kUnattendedFinished;
+    return RunUnattendedPurge(cx) == 0 ? RunOutcome::kUnattendedFinished
+                                       : RunOutcome::kUnattendedRefused;
   }
   cx.state.AutoMode = 0;
   SysopSignOn(cx);

@@ -7,6 +7,7 @@ namespace trov {
 enum class RunOutcome {
   kQuit,                 // the sysop chose Q
   kUnattendedFinished,   // the purge ran and returned
+  kUnattendedRefused,    // the purge would have deleted every player and changed nothing
 };
 
 // Sets up the screen, then either the unattended purge or the interactive run:

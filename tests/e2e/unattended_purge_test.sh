@@ -15,7 +15,14 @@ status=$?
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 
 [[ $status == 0 ]] || fail "exit status $status, not 0"
-[[ -s $work/errors ]] && fail "something went to standard error: $(cat "$work/errors")"
+# Standard error: where and when, then once which folder holds the backup.
+mapfile -t errors < "$work/errors"
+game_dir=$(cd "$game" && pwd)
+[[ ${#errors[@]} == 2 ]] || fail "standard error holds ${#errors[@]} lines, not 2: $(cat "$work/errors")"
+[[ ${errors[0]} =~ ^"trovutil: unattended purge of $game_dir on "[0-9]{2}-[0-9]{2}-[0-9]{4}" at "[0-9:]{8}", idle limit 30 days"$ ]] ||
+  fail "first line on standard error: ${errors[0]}"
+[[ ${errors[1]} =~ ^"trovutil: the game's files as they were before this purge are in TrovBackup/"[0-9]{8}-[0-9]{6}$ ]] ||
+  fail "backup line on standard error: ${errors[1]}"
 # With its pauses the purge would take 2 s a deletion and 7 s more.
 ((elapsed_ms < 3000)) || fail "the run took $elapsed_ms ms: the pauses were not skipped"
 grep -q $'\e' "$work/report" && fail "the report holds escape bytes"

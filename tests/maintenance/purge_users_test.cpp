@@ -118,7 +118,7 @@ TEST(PurgeRules, EachBoundaryOfTheInactiveAndVisitingRules) {
   poor.Cash = -20;
   UserRecord spare_moves = Visitor("v", k10DaysAgo);
   spare_moves.MovesLeft = 900;
-  UserRecord future = Player("f", "01-24-2027");  // 31 days ahead counts as idle too
+  UserRecord future = Player("f", "01-24-2027");  // 31 days after today
   const Case cases[] = {
       {"30 days at limit 30", Player("p", k30DaysAgo), PurgeVerdict::kKeep},
       {"31 days at limit 30", Player("p", k31DaysAgo), PurgeVerdict::kInactive},
@@ -132,7 +132,7 @@ TEST(PurgeRules, EachBoundaryOfTheInactiveAndVisitingRules) {
       {"negative cash", poor, PurgeVerdict::kVisiting},
       {"more moves than a day's", spare_moves, PurgeVerdict::kVisiting},
       {"a visitor idle 31 days is inactive", Visitor("v", k31DaysAgo), PurgeVerdict::kInactive},
-      {"a date ahead counts the same", future, PurgeVerdict::kInactive},
+      {"a last visit after today is never idle", future, PurgeVerdict::kKeep},
   };
   for (const Case& c : cases) {
     float days = -1;
@@ -226,7 +226,7 @@ TEST(PurgeUsers, AskedLimitIsUsedAndTheZapAsksNothing) {
 TEST(PurgeUsers, TheLastPlayerGoneTakesTheLogAndEveryDataFileWithIt) {
   TestMachine tm;
   std::filesystem::create_directory(tm.dir / "TrovData");
-  tm.cx.state.AutoMode = 1;
+  tm.keyboard.Type("30\r");  // from the menu: unattended, the run would refuse
   tm.WriteFile("Trov.CFG", kConfig);
   tm.WriteFile("Trov.Log", Log({Player("Gone", k31DaysAgo)}));
   tm.WriteFile("MailCntl.dat", std::string(118, '\0'));
@@ -322,8 +322,8 @@ TEST(PurgeBackup, FilesAreCopiedBeforeTheFirstDeletion) {
   EXPECT_EQ(tm.ReadFile(folder + "Trov.Log"), log);
   EXPECT_EQ(tm.ReadFile(folder + "Mail.dat"), std::string(57 * 7, 'm'));
   EXPECT_EQ(tm.ReadFile(folder + "MailCntl.dat"), std::string(118, '\0'));
-  EXPECT_EQ(tm.ReadFile(folder + "Game2.dat"), "memory of Gone");
-  EXPECT_FALSE(tm.HasFile(folder + "Trov1.DAT"));
+  EXPECT_EQ(tm.ReadFile(folder + "TrovData/Game2.dat"), "memory of Gone");
+  EXPECT_FALSE(tm.HasFile(folder + "TrovData/Trov1.DAT"));
   EXPECT_FALSE(tm.HasFile("TrovData/Game2.dat"));
 }
 
@@ -363,13 +363,13 @@ TEST(PurgeBackup, ABackupThatCannotBeWrittenStopsThePurgeBeforeAnyDeletion) {
   std::filesystem::create_directory(tm.dir / "TrovData");
   tm.cx.state.AutoMode = 1;
   tm.WriteFile("Trov.CFG", kConfig);
-  std::string log = Log({Player("Gone", k31DaysAgo)});
+  std::string log = Log({Player("Stays", k9DaysAgo), Player("Gone", k31DaysAgo)});
   tm.WriteFile("Trov.Log", log);
-  tm.WriteFile("TrovData/Game1.dat", "memory");
+  tm.WriteFile("TrovData/Game2.dat", "memory");
   tm.WriteFile("TrovBackup", "a file where the folder should be");
   EXPECT_NE(FailureCode([&] { PurgeUsers(tm.cx); }), 0);
   EXPECT_EQ(tm.ReadFile("Trov.Log"), log);
-  EXPECT_TRUE(tm.HasFile("TrovData/Game1.dat"));
+  EXPECT_TRUE(tm.HasFile("TrovData/Game2.dat"));
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ struct Context {
   // The routine the speaker's queue-low trigger runs, once armed.
   std::function<void(Context&)> queue_low_routine;
   bool in_queue_low_routine = false;
+  // The unattended purge deletes players idle more than this many days.
+  int unattended_idle_days = 30;
 };
 
 // A routine's entry announcement for the error record.

@@ -1,0 +1,178 @@
+#include "maintenance/backup_restore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "data/mail_files.h"
+#include "data/user_record.h"
+#include "maintenance/game_files.h"
+#include "maintenance/purge_backup.h"
+#include "maintenance/purge_plan.h"
+#include "platform/dos_names.h"
+#include "platform/failure.h"
+#include "platform/file_copy.h"
+
+namespace trov {
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr char kStaged[] = ".trovutil-restore";
+
+void Line(Context& cx, const std::string& text = {}) { cx.m.screen.PrintLine(text); }
+
+std::string InBackups(const std::string& stamp) { return std::string(kBackupFolder) + "\\" + stamp; }
+
+std::vector<std::string> StampsNewestFirst(Files& files) {
+  std::vector<std::string> stamps;
+  if (!files.FolderExists(kBackupFolder)) return stamps;
+  for (const Files::FolderEntry& entry : files.ListFolder(kBackupFolder)) {
+    if (entry.is_folder && IsBackupStamp(entry.name)) stamps.push_back(entry.name);
+  }
+  std::sort(stamps.rbegin(), stamps.rend());
+  return stamps;
+}
+
+// "yyyymmdd-hhmmss" as the clock writes date and time.
+std::string StampDate(const std::string& stamp) {
+  return stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + "-" + stamp.substr(0, 4) + " " +
+         stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+}
+
+// One file to put back: where it lies in the backup and its DOS name in the game.
+struct RestoredFile {
+  std::string from;
+  std::string to;
+};
+
+// Memory files last a flat folder of their own in older backups.
+std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) {
+  std::string folder = InBackups(stamp);
+  std::string memory = folder + "\\" + kBackupMemoryFolder;
+  bool has_memory_folder = files.FolderExists(memory);
+  std::vector<RestoredFile> memory_files, others;
+  for (const std::string& name : FilesMatching(files, folder, {"*.*", "*"})) {
+    bool legacy_memory = !has_memory_folder && MatchesDosPattern("Game*.dat", name);
+    (legacy_memory ? memory_files : others)
+        .push_back({folder + "\\" + name, legacy_memory ? "TrovData\\" + name : name});
+  }
+  for (const std::string& name : FilesMatching(files, memory, {"*.*", "*"})) {
+    memory_files.push_back({memory + "\\" + name, "TrovData\\" + name});
+  }
+  // The files that point at others go in after them: the letters' text before
+  // the index, and the user log last.
+  auto rank = [](const std::string& name) {
+    if (SameNameIgnoringCase(name, "Trov.Log")) return 3;
+    if (SameNameIgnoringCase(name, kMailIndexName)) return 2;
+    return 1;
+  };
+  std::stable_sort(others.begin(), others.end(), [&](const RestoredFile& a, const RestoredFile& b) {
+    return rank(a.to) < rank(b.to);
+  });
+  memory_files.insert(memory_files.end(), others.begin(), others.end());
+  return memory_files;
+}
+
+// The files that every backup would hold had they been there, now present
+// but not in this backup: they came after it.
+std::vector<std::string> FilesAfterTheBackup(Files& files, const std::vector<RestoredFile>& restored) {
+  auto held = [&](const std::string& dos_name) {
+    return std::any_of(restored.begin(), restored.end(), [&](const RestoredFile& file) {
+      return SameNameIgnoringCase(file.to, dos_name);
+    });
+  };
+  std::vector<std::string> extra;
+  for (const std::string& name :
+       FilesMatching(files, "", BackupPatterns(BackupScope::kPlayerFiles))) {
+    if (!held(name)) extra.push_back(name);
+  }
+  for (const std::string& name : FilesMatching(files, "TrovData", {"Game*.dat"})) {
+    if (!held("TrovData\\" + name)) extra.push_back("TrovData\\" + name);
+  }
+  return extra;
+}
+
+void RemoveStaged(HostFiles& host, const std::vector<std::string>& staged, size_t from) {
+  for (size_t i = from; i < staged.size(); ++i) host.Unlink(staged[i]);
+}
+
+}  // namespace
+
+int ListBackups(Context& cx) {
+  Files& files = cx.m.files;
+  std::vector<std::string> stamps = StampsNewestFirst(files);
+  if (stamps.empty()) {
+    Line(cx, "  No backups in TrovBackup");
+    return 0;
+  }
+  for (const std::string& stamp : stamps) {
+    std::optional<std::string> log = ReadFileIfAny(files, InBackups(stamp) + "\\Trov.Log");
+    std::string players = "no Trov.Log";
+    if (log) {
+      std::vector<UserRecord> records = DecodeUserLog(*log);
+      long n = std::count_if(records.begin(), records.end(),
+                             [](const UserRecord& r) { return r.Status == 1; });
+      players = std::to_string(n) + (n == 1 ? " player" : " players");
+    }
+    Line(cx, "  " + stamp + "  " + StampDate(stamp) + "  " + players);
+  }
+  return 0;
+}
+
+int RestoreBackup(Context& cx, const std::string& stamp) {
+  Files& files = cx.m.files;
+  HostFiles& host = files.host();
+  if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
+    std::fprintf(stderr,
+                 "trovutil: there is no backup '%s' in TrovBackup (--list-backups lists them)\n"
+                 "Try 'trovutil --help' for more information.\n",
+                 stamp.c_str());
+    return kExitUsage;
+  }
+  std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
+  // Whatever a restore may overwrite or remove is in this one.
+  std::string undo = MakeBackup(files, cx.m.clock, BackupScope::kEveryDat);
+  std::vector<std::string> extra = FilesAfterTheBackup(files, restored);
+  if (!restored.empty() && !files.FolderExists("TrovData")) {
+    bool needs_memory_folder = std::any_of(restored.begin(), restored.end(), [](const RestoredFile& f) {
+      return f.to.rfind("TrovData\\", 0) == 0;
+    });
+    if (needs_memory_folder) files.MakeFolder("TrovData");
+  }
+
+  // Every file is copied beside its place first, so a failure while copying
+  // leaves the game as it was; only the renames that follow change it.
+  std::vector<std::string> targets, staged;
+  try {
+    for (const RestoredFile& file : restored) {
+      ResolvedName target = ResolveDosName(host, files.root(), file.to);
+      targets.push_back(target.host_path);
+      staged.push_back(target.host_path + kStaged);
+      CopyDosFileToHostPath(files, file.from, staged.back());
+    }
+  } catch (const Failure&) {
+    RemoveStaged(host, staged, 0);
+    throw;
+  }
+  for (size_t i = 0; i < staged.size(); ++i) {
+    if (host.Rename(staged[i], targets[i]) != 0) {
+      int e = errno;
+      RemoveStaged(host, staged, i);
+      Raise(ErrorCodeForErrno(e, false), "restore " + restored[i].to + ": " + std::strerror(e));
+    }
+  }
+  for (const std::string& name : extra) files.Kill(name);
+  SyncFolder(files, files.root());
+  if (files.FolderExists("TrovData")) SyncFolder(files, files.HostPath("TrovData"));
+
+  for (const RestoredFile& file : restored) Line(cx, "  Restored " + file.to);
+  for (const std::string& name : extra) Line(cx, "  Removed " + name + ", which the backup does not hold");
+  Line(cx, "  Restored " + std::to_string(restored.size()) + " files from TrovBackup/" + stamp);
+  Line(cx, "  The files as they were before are in TrovBackup/" + undo);
+  return 0;
+}
+
+}  // namespace trov

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "shell/console/context.h"
+
+namespace trov {
+
+// Lists TrovBackup folders newest first, each with its date and the number of
+// players its Trov.Log holds; returns 0.
+int ListBackups(Context& cx);
+
+// Puts back every file the backup `stamp` holds, exactly, after first making a
+// backup of the present state. The files every backup holds when they exist
+// (Trov.Log, Mail*.dat, Patch*.dat, Junk*.*, TrovData\Game*.dat) and this one
+// does not are removed, so the players, their letters and their memory files
+// are again as they were together. Prints what it restored; returns 0. An unknown stamp: a one-line
+// message on stderr naming it plus "Try 'trovutil --help'" and returns 2,
+// touching nothing. A failure on the way is thrown as the usual Failure, with
+// every file either restored or as it was.
+int RestoreBackup(Context& cx, const std::string& stamp);
+
+}  // namespace trov

@@ -1,0 +1,84 @@
+#include "maintenance/game_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_names.h"
+#include "platform/failure.h"
+
+namespace trov {
+namespace {
+
+[[noreturn]] void RaiseHost(int e, bool opening, bool parent_missing, const std::string& what) {
+  Raise(ErrorCodeForErrno(e, opening, parent_missing), what + ": " + std::strerror(e));
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name) {
+  HostFiles& host = files.host();
+  ResolvedName name = ResolveDosName(host, files.root(), dos_name);
+  if (name.parent_missing || host.Exists(name.host_path) == 0) return std::nullopt;
+  // A file that goes between the look and the open is a failure like any other.
+  int fd = host.Open(name.host_path, O_RDONLY, 0);
+  if (fd < 0) RaiseHost(errno, true, false, std::string(dos_name));
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    ssize_t n = host.ReadAt(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+    if (n < 0) {
+      int e = errno;
+      host.Close(fd);
+      RaiseHost(e, false, false, std::string(dos_name));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  host.Close(fd);
+  return bytes;
+}
+
+std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
+                                       const std::vector<std::string_view>& patterns) {
+  HostFiles& host = files.host();
+  std::string path = files.root();
+  if (!dos_folder.empty()) {
+    ResolvedName name = ResolveDosName(host, files.root(), dos_folder);
+    if (name.parent_missing || host.IsDirectory(name.host_path) != 1) return {};
+    path = name.host_path;
+  }
+  std::vector<DirectoryEntry> entries;
+  if (host.List(path, entries) != 0) {
+    RaiseHost(errno, true, false, "folder " + std::string(dos_folder));
+  }
+  std::vector<std::string> names;
+  for (const DirectoryEntry& entry : entries) {
+    if (!entry.is_regular) continue;
+    for (std::string_view pattern : patterns) {
+      if (MatchesDosPattern(pattern, entry.name)) {
+        names.push_back(entry.name);
+        break;
+      }
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SyncFolder(Files& files, const std::string& host_path) {
+  HostFiles& host = files.host();
+  int fd = host.Open(host_path, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) RaiseHost(errno, true, false, "folder " + host_path);
+  int failure = ::fsync(fd) == 0 ? 0 : errno;
+  host.Close(fd);
+  // Some file systems cannot sync a folder; that is no reason to stop.
+  if (failure != 0 && failure != EINVAL && failure != EROFS) {
+    RaiseHost(failure, false, false, "sync " + host_path);
+  }
+}
+
+}  // namespace trov

@@ -1,0 +1,26 @@
+#pragma once
+// Read-only looks at the game's files, and the folder calls a backup needs
+// beyond what Files offers. Nothing here creates or changes a file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace trov {
+
+// The whole file, or nothing when there is no such file; opened read-only,
+// so a dry run on a game it may not write still works.
+std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name);
+
+// The regular files of a folder ("" for the game's own) whose names match
+// one of the DOS patterns, as the host spells them, sorted.
+std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
+                                       const std::vector<std::string_view>& patterns);
+
+// Makes a folder's entries (a rename, a new file) survive a power cut.
+void SyncFolder(Files& files, const std::string& host_path);
+
+}  // namespace trov

@@ -1,0 +1,109 @@
+#include "maintenance/purge_preview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "data/day_number.h"
+#include "data/mail_files.h"
+#include "maintenance/game_files.h"
+#include "maintenance/purge_plan.h"
+#include "platform/failure.h"
+#include "shell/console/number_text.h"
+
+namespace trov {
+namespace {
+
+void Line(Context& cx, const std::string& text = {}) { cx.m.screen.PrintLine(text); }
+
+std::string Count(std::int64_t n) { return NumberText(static_cast<long long>(n)); }
+
+const char* RuleName(PurgeVerdict verdict) {
+  return verdict == PurgeVerdict::kInactive ? "idle" : "visit";
+}
+
+// Every line fits the 80 columns, the longest name and user number included.
+std::string PlayerLine(const DoomedPlayer& player) {
+  char line[128];
+  std::snprintf(line, sizeof line, "  %5lld  %-31s  %-10s  %5lld  %s",
+                static_cast<long long>(player.record), player.name.c_str(),
+                player.last_date.c_str(), static_cast<long long>(player.idle_days),
+                RuleName(player.verdict));
+  return line;
+}
+
+void OnlyWorkFiles(Context& cx, const std::string& why) {
+  Line(cx, "  " + why + ": the purge would delete no player");
+  Line(cx, "  and only remove Patch*.dat and Junk*.*");
+  Line(cx, "  Wipe: no");
+}
+
+}  // namespace
+
+int PreviewPurge(Context& cx, int idle_days) {
+  Files& files = cx.m.files;
+  Line(cx);
+  Line(cx, "  Dry run of the unattended purge: nothing is changed");
+  Line(cx, "  Players idle more than " + std::to_string(idle_days) + " days go; today is " +
+               cx.m.clock.Date());
+  Line(cx);
+  std::optional<std::string> log = ReadFileIfAny(files, "Trov.Log");
+  if (!log || log->empty()) {
+    OnlyWorkFiles(cx, "No Trov.Log");
+    return 0;
+  }
+  float record_count =
+      static_cast<float>(log->size()) / static_cast<float>(kUserRecordLength);
+  if (record_count < 1) {
+    OnlyWorkFiles(cx, "Trov.Log holds less than one record");
+    return 0;
+  }
+  std::vector<UserRecord> records = DecodeUserLog(*log);
+  std::optional<std::string> index_bytes = ReadFileIfAny(files, kMailIndexName);
+  std::vector<MailCntlRecord> index =
+      index_bytes ? DecodeMailIndex(*index_bytes) : std::vector<MailCntlRecord>{};
+
+  PurgeRules rules;
+  rules.idle_limit = static_cast<float>(idle_days);
+  rules.today = DayNumber(cx.m.clock.Date());
+  std::int64_t players = std::count_if(records.begin(), records.end(),
+                                       [](const UserRecord& r) { return r.Status == 1; });
+  if (players < 1) {
+    Line(cx, "  No Users Found: the purge would delete Trov.Log, every *.dat file");
+    Line(cx, "  and TrovData\\Game*.dat");
+    Line(cx, "  Letters that would go:" + Count(LettersInUse(index)));
+    Line(cx, "  Wipe: yes");
+    return 0;
+  }
+  Line(cx, " " + Count(players) + " Users in" + NumberText(record_count) + " Records");
+  try {
+    ReadPurgeRules(files, rules);
+  } catch (const Failure&) {
+    Line(cx, "  Trov.CFG is missing or shorter than eight lines: the purge would stop");
+    Line(cx, "  with an error record before deleting anyone");
+    return 0;
+  }
+  PurgePlan plan = PlanPurge(records, rules);
+  if (!plan.doomed.empty()) {
+    Line(cx, "  Players it would delete:");
+    Line(cx, "   User  Name                             Last seen    Days  Rule");
+    for (const DoomedPlayer& player : plan.doomed) Line(cx, PlayerLine(player));
+    Line(cx, "  (idle: away longer than the limit; visit: came, never played, away 10 days)");
+  }
+  if (plan.DeletesEveryPlayer()) {
+    Line(cx, "  Refused: every player would go, so the unattended purge deletes no one,");
+    Line(cx, "  changes nothing and exits with status 1");
+    Line(cx, "  Letters that would go: 0");
+    Line(cx, "  Wipe: no");
+    Line(cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
+    return 0;
+  }
+  Line(cx, "  Letters that would go:" + Count(LettersOfDoomed(index, plan)));
+  Line(cx, "  Wipe: no");
+  Line(cx, " " + Count(plan.PlayersLeft()) + " Users Left in" + NumberText(record_count) +
+               " Records");
+  return 0;
+}
+
+}  // namespace trov

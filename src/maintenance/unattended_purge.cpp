@@ -1,0 +1,98 @@
+#include "maintenance/unattended_purge.h"
+
+#include <syslog.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "maintenance/purge_users.h"
+#include "platform/failure.h"
+#include "platform/signals.h"
+
+namespace trov {
+namespace {
+
+SystemLogWriter& Writer() {
+  static SystemLogWriter writer;
+  return writer;
+}
+
+std::string GameDirectory(Files& files) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(files.root(), error);
+  if (error) return files.root();
+  std::string text = path.lexically_normal().string();
+  if (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+PurgeSummary SummaryOf(const std::string& directory, const PurgeOutcome& outcome) {
+  PurgeSummary summary;
+  summary.game_directory = directory;
+  summary.players_deleted = outcome.players_deleted;
+  summary.players_left = outcome.players_left;
+  summary.letters_removed = outcome.letters_before - outcome.letters_after;
+  if (summary.letters_removed < 0) summary.letters_removed = 0;
+  summary.backup_folder = outcome.backup_folder;
+  return summary;
+}
+
+}  // namespace
+
+int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
+  std::string directory = GameDirectory(cx.m.files);
+  int idle_days = cx.unattended_idle_days;
+  std::fprintf(stderr, "trovutil: unattended purge of %s on %s at %s, idle limit %d days\n",
+               directory.c_str(), cx.m.clock.Date().c_str(), cx.m.clock.Time().c_str(), idle_days);
+  cx.state.AutoMode = 1;
+  cx.m.screen.Clear();
+  PurgeOutcome outcome;
+  int status = 0;
+  auto finish = [&](int exit_status) {
+    PurgeSummary done = SummaryOf(directory, outcome);
+    LogUnattendedRun(done, exit_status);
+    if (summary) *summary = done;
+  };
+  try {
+    PurgeIdlePlayers(cx, static_cast<float>(idle_days), true, outcome);
+  } catch (const Failure&) {
+    // The letters the failed run had removed are not counted.
+    outcome.letters_after = outcome.letters_before;
+    finish(1);
+    throw;
+  } catch (const Interrupted& interrupted) {
+    outcome.letters_after = outcome.letters_before;
+    finish(128 + interrupted.signal_number());
+    throw;
+  }
+  if (outcome.refused) status = kExitPurgeRefused;
+  finish(status);
+  return status;
+}
+
+std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status) {
+  std::string line = "unattended purge of " + summary.game_directory + ": " +
+                     std::to_string(summary.players_deleted) + " players deleted, " +
+                     std::to_string(summary.players_left) + " left, " +
+                     std::to_string(summary.letters_removed) + " letters removed, backup " +
+                     (summary.backup_folder.empty() ? std::string("none") : summary.backup_folder) +
+                     ", exit status " + std::to_string(exit_status);
+  return line;
+}
+
+void LogUnattendedRun(const PurgeSummary& summary, int exit_status) {
+  int priority = exit_status == 0 ? LOG_INFO : LOG_ERR;
+  std::string line = UnattendedLogLine(summary, exit_status);
+  if (Writer()) {
+    Writer()(priority, line);
+    return;
+  }
+  openlog("trovutil", LOG_PID, LOG_USER);
+  syslog(priority, "%s", line.c_str());
+  closelog();
+}
+
+void SetSystemLogWriter(SystemLogWriter writer) { Writer() = std::move(writer); }
+
+}  // namespace trov

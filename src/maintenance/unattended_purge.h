@@ -1,0 +1,39 @@
+#pragma once
+// The purge that a nightly job starts: it tells standard error where and when
+// it runs, refuses to delete every player, and leaves one line in the system
+// log (ident "trovutil") however it ends: finished, refused, failed or
+// interrupted. The shell needs to call nothing more for the log line.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shell/console/context.h"
+
+namespace trov {
+
+inline constexpr int kExitPurgeRefused = 1;
+
+struct PurgeSummary {
+  std::string game_directory;
+  std::int64_t players_deleted = 0;
+  std::int64_t players_left = 0;
+  std::int64_t letters_removed = 0;
+  std::string backup_folder;  // empty when none was made
+};
+
+// Runs the purge with the idle limit cx.unattended_idle_days; returns the exit
+// status: 0, or kExitPurgeRefused when it would have deleted every player and
+// so changed nothing. A Failure or a signal is passed on after the log line.
+int RunUnattendedPurge(Context& cx, PurgeSummary* summary = nullptr);
+
+// The system log's line for a run that ended with `exit_status`.
+std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status);
+// Sends it with syslog(3): informational for 0, an error otherwise.
+void LogUnattendedRun(const PurgeSummary& summary, int exit_status);
+
+// Where LogUnattendedRun's line goes: syslog(3) unless a test puts itself in front.
+using SystemLogWriter = std::function<void(int priority, const std::string& line)>;
+void SetSystemLogWriter(SystemLogWriter writer);  // an empty writer puts syslog back
+
+}  // namespace trov
