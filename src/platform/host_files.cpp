@@ -167,9 +167,16 @@ int PosixFiles::Sync(int fd) {
 }
 
 int PosixFiles::SyncFolder(const std::string& path) {
-  int fd = Open(path, O_RDONLY | O_DIRECTORY, 0);
+  // One call to the caller: the open and the flush inside it are not its own calls.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  int result = Sync(fd);
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result < 0 && errno == EINTR);
   int e = errno;
   ::close(fd);
   errno = e;
