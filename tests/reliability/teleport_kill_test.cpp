@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "data/user_log.h"
@@ -110,6 +111,8 @@ TEST(TeleportKill, AtEveryFileCallTheMemoryFileIsWholeAndNeverBehindTheLog) {
       EXPECT_EQ(failed, "") << "call " << k << " failed";
       EXPECT_FALSE(HasFreshFile(stopped.after)) << "call " << k << " failed";
     }
+    std::cout << "[ kill     ] Teleport: " << clean.calls << " calls, " << 2 * clean.calls
+              << " stopped states checked\n";
   }
 }
 
