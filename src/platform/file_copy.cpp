@@ -40,15 +40,18 @@ class SourceFile {
       host_.Close(fd_);
       Raise(error_code::kPathFileAccessError, what + ": not a regular file");
     }
+    mode_ = opened.mode & 0777;
   }
   ~SourceFile() { host_.Close(fd_); }
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
   int fd() const { return fd_; }
+  mode_t mode() const { return mode_; }
 
  private:
   HostFiles& host_;
   int fd_ = -1;
+  mode_t mode_ = 0;
 };
 
 }  // namespace
@@ -64,7 +67,8 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
   ResolvedName from = ResolveDosName(host, files.root(), from_dos);
   if (files.IsOpenHostPath(to_path)) Raise(error_code::kFileAlreadyOpen, "copy to " + to_path);
   SourceFile in(host, from_dos, from);
-  WholeFileReplacement out(host, to_path);
+  // A new copy, such as a backup, is no more open to others than its source.
+  WholeFileReplacement out(host, to_path, in.mode());
   std::vector<char> buffer(65536);
   off_t offset = 0;
   while (true) {

@@ -85,14 +85,15 @@ std::string UnforeseeableWord() {
 
 }  // namespace
 
-WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& host_path)
+WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& host_path,
+                                           mode_t new_file_mode)
     : host_(host) {
   FileToReplace old_file = FollowLinks(host_, host_path);
   replaced_path_ = old_file.path;
   folder_ = FolderOf(replaced_path_);
   std::string base = replaced_path_.substr(replaced_path_.rfind('/') + 1);
   // Private until it carries the old file's group and mode.
-  mode_t first_mode = old_file.exists ? 0600 : 0666;
+  mode_t first_mode = old_file.exists ? 0600 : new_file_mode;
   constexpr int kAttempts = 16;
   for (int attempt = 1; fd_ < 0; ++attempt) {
     fresh_path_ = folder_ + "/" + base + "." + UnforeseeableWord() + kFreshFileSuffix;

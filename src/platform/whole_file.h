@@ -20,8 +20,10 @@ namespace trov {
 
 class WholeFileReplacement {
  public:
-  // Makes the fresh file beside the file that `host_path` names (or will name).
-  WholeFileReplacement(HostFiles& host, const std::string& host_path);
+  // Makes the fresh file beside the file that `host_path` names (or will
+  // name); a file that is new takes `new_file_mode` less the umask.
+  WholeFileReplacement(HostFiles& host, const std::string& host_path,
+                       mode_t new_file_mode = 0666);
   // Unless committed, the fresh file is removed and the old one stays.
   ~WholeFileReplacement();
   WholeFileReplacement(const WholeFileReplacement&) = delete;
