@@ -2,6 +2,7 @@
 
 #include "data/level_file.h"
 #include "data/record_bytes.h"
+#include "platform/whole_file.h"
 
 namespace trov {
 
@@ -23,6 +24,35 @@ void WriteMemoryCells(Files& files, int memory_file, int record, const std::stri
   std::string bytes = files.Get(memory_file, record);
   bytes.replace(0, kGridColumns, FixedWidth(cells, kGridColumns));
   files.Put(memory_file, record, bytes);
+}
+
+std::string MemoryFileBytes(std::string old_bytes, const LevelGrid& level_copy,
+                            const LevelGrid& seen_map) {
+  constexpr size_t kLayersEnd = (kSeenMapFirstRecord + kGridRows - 1) * kMemoryRecordLength;
+  if (old_bytes.size() < kLayersEnd) old_bytes.resize(kLayersEnd, '\0');
+  for (int k = 1; k <= kGridRows; ++k) {
+    const size_t row = static_cast<size_t>(k - 1);
+    old_bytes.replace(static_cast<size_t>(kLevelCopyFirstRecord + k - 2) * kMemoryRecordLength,
+                      kGridColumns, FixedWidth(level_copy[row], kGridColumns));
+    old_bytes.replace(static_cast<size_t>(kSeenMapFirstRecord + k - 2) * kMemoryRecordLength,
+                      kGridColumns, FixedWidth(seen_map[row].substr(0, kGridColumns), kGridColumns));
+  }
+  return old_bytes;
+}
+
+void ReplaceMemoryLayers(Files& files, std::string_view dos_name, const LevelGrid& level_copy,
+                         const LevelGrid& seen_map) {
+  std::string old_bytes;
+  if (files.Exists(dos_name)) {
+    int memory_file = files.FreeFile();
+    files.OpenRandom(memory_file, dos_name, kMemoryRecordLength);
+    std::int64_t length = files.Lof(memory_file);
+    std::int64_t records = (length + kMemoryRecordLength - 1) / kMemoryRecordLength;
+    old_bytes = files.GetRecords(memory_file, 1, records);
+    old_bytes.resize(static_cast<size_t>(length));
+    files.Close(memory_file);
+  }
+  ReplaceFileWhole(files, dos_name, MemoryFileBytes(std::move(old_bytes), level_copy, seen_map));
 }
 
 }  // namespace trov

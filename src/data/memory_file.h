@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/level_file.h"
 #include "platform/files.h"
 
 namespace trov {
@@ -28,5 +29,16 @@ std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form);
 std::string ReadMemoryCells(Files& files, int memory_file, int record);
 // Replaces the 65 cells of a record, keeping its other bytes.
 void WriteMemoryCells(Files& files, int memory_file, int record, const std::string& cells);
+
+// A memory file's bytes with the cells of records 1 to 42 taken from the
+// level copy and the remembered map (each row's first 65 characters); every
+// other byte of `old_bytes` stays, and a shorter file grows with zeros.
+std::string MemoryFileBytes(std::string old_bytes, const LevelGrid& level_copy,
+                            const LevelGrid& seen_map);
+// Rebuilds the two layers of a memory file (made when missing) and puts the
+// result in the file's place whole, so the file is the old one or the new
+// one at every moment.
+void ReplaceMemoryLayers(Files& files, std::string_view dos_name, const LevelGrid& level_copy,
+                         const LevelGrid& seen_map);
 
 }  // namespace trov

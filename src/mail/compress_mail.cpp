@@ -88,7 +88,7 @@ void MoveLetterDown(Files& files, int index, const Hole& hole) {
 // Records 1 to `records` of an open file into a fresh work file; closes both.
 void CopyToWorkFile(Files& files, int source, std::int64_t records) {
   int work = files.FreeFile();
-  files.OpenRandom(work, kWorkFile, files.RecordLength(source));
+  files.OpenNewRandom(work, kWorkFile, files.RecordLength(source));
   for (std::int64_t k = 1; k <= records; ++k) files.Put(work, k, files.Get(source, k));
   files.Close(source);
   files.Close(work);

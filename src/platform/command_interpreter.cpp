@@ -53,8 +53,10 @@ CommandResult RunCommandLine(Files& files, std::string_view command_line) {
   if (redirect.empty()) {
     result.screen_output = std::move(output);
   } else {
+    // The redirect file is the program's own work file: made new each time,
+    // so a link planted under its name is removed, never written through.
     int number = files.FreeFile();
-    files.OpenOutput(number, redirect);
+    files.OpenNewOutput(number, redirect);
     files.Write(number, output);
     files.Close(number);
   }

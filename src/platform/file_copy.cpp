@@ -9,13 +9,50 @@
 
 #include "platform/dos_names.h"
 #include "platform/failure.h"
+#include "platform/whole_file.h"
 
 namespace trov {
 namespace {
 
-[[noreturn]] void RaiseHost(int e, bool opening, const std::string& what) {
-  Raise(ErrorCodeForErrno(e, opening), what + ": " + std::strerror(e));
+[[noreturn]] void RaiseHost(int e, bool opening, bool parent_missing, const std::string& what) {
+  Raise(ErrorCodeForErrno(e, opening, parent_missing), what + ": " + std::strerror(e));
 }
+
+// The source, open for reading; closed however the copy ends.
+class SourceFile {
+ public:
+  SourceFile(HostFiles& host, std::string_view from_dos, const ResolvedName& from) : host_(host) {
+    const std::string what = "copy " + std::string(from_dos);
+    FileStatus status;
+    if (host_.StatusOf(from.host_path, true, status) == 0 && !status.is_regular) {
+      // A pipe would never end and a folder has no bytes to copy.
+      Raise(error_code::kPathFileAccessError, what + ": not a regular file");
+    }
+    fd_ = host_.Open(from.host_path, O_RDONLY | O_NONBLOCK, 0);
+    if (fd_ < 0) RaiseHost(errno, true, from.parent_missing, what);
+    FileStatus opened;
+    if (host_.StatusOfOpen(fd_, opened) != 0) {
+      int e = errno;
+      host_.Close(fd_);
+      RaiseHost(e, true, false, what);
+    }
+    if (!opened.is_regular) {
+      host_.Close(fd_);
+      Raise(error_code::kPathFileAccessError, what + ": not a regular file");
+    }
+    mode_ = opened.mode & 0777;
+  }
+  ~SourceFile() { host_.Close(fd_); }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  int fd() const { return fd_; }
+  mode_t mode() const { return mode_; }
+
+ private:
+  HostFiles& host_;
+  int fd_ = -1;
+  mode_t mode_ = 0;
+};
 
 }  // namespace
 
@@ -28,42 +65,20 @@ void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_do
 void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path) {
   HostFiles& host = files.host();
   ResolvedName from = ResolveDosName(host, files.root(), from_dos);
-  std::string temporary = to_path + ".trovutil-copy";
-  int in = host.Open(from.host_path, O_RDONLY, 0);
-  if (in < 0) {
-    int e = errno;
-    Raise(ErrorCodeForErrno(e, true, from.parent_missing),
-          "copy " + std::string(from_dos) + ": " + std::strerror(e));
-  }
-  int out = host.Open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (out < 0) {
-    int e = errno;
-    host.Close(in);
-    RaiseHost(e, true, "copy to " + to_path);
-  }
+  if (files.IsOpenHostPath(to_path)) Raise(error_code::kFileAlreadyOpen, "copy to " + to_path);
+  SourceFile in(host, from_dos, from);
+  // A new copy, such as a backup, is no more open to others than its source.
+  WholeFileReplacement out(host, to_path, in.mode());
   std::vector<char> buffer(65536);
   off_t offset = 0;
-  int failure = 0;
   while (true) {
-    ssize_t n = host.ReadAt(in, buffer.data(), buffer.size(), offset);
-    if (n < 0) {
-      failure = errno;
-      break;
-    }
+    ssize_t n = host.ReadAt(in.fd(), buffer.data(), buffer.size(), offset);
+    if (n < 0) RaiseHost(errno, false, false, "copy " + std::string(from_dos));
     if (n == 0) break;
-    if (host.WriteAt(out, buffer.data(), static_cast<size_t>(n), offset) < 0) {
-      failure = errno;
-      break;
-    }
+    out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
     offset += n;
   }
-  host.Close(in);
-  if (host.Close(out) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && host.Rename(temporary, to_path) != 0) failure = errno;
-  if (failure != 0) {
-    host.Unlink(temporary);
-    RaiseHost(failure, false, "copy to " + to_path);
-  }
+  out.Commit();
 }
 
 }  // namespace trov

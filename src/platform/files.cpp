@@ -49,40 +49,110 @@ void Files::OpenAppend(int number, std::string_view dos_name) {
   Open(number, dos_name, FileMode::kAppend, 1);
 }
 
-void Files::Open(int number, std::string_view dos_name, FileMode mode, int record_length) {
+namespace {
+
+int FlagsFor(FileMode mode) {
+  switch (mode) {
+    case FileMode::kRandom: return O_RDWR;
+    case FileMode::kInput: return O_RDONLY;
+    case FileMode::kOutput: return O_WRONLY | O_TRUNC;
+    case FileMode::kAppend: return O_WRONLY;
+  }
+  return O_RDONLY;
+}
+
+// Never blocks on a pipe or a device that slipped in after the name was
+// looked at; the descriptor is refused before anything is read or written.
+constexpr int kOpenFlags = O_NONBLOCK;
+constexpr int kCreateFlags = O_CREAT | O_EXCL | O_NOFOLLOW;
+
+}  // namespace
+
+void Files::CheckNewNumber(int number, std::string_view dos_name) const {
   if (number < 1 || number > kMaxFileNumber) Raise(error_code::kBadFileNameOrNumber);
   if (open_.count(number)) Raise(error_code::kFileAlreadyOpen);
   if (dos_name.find_first_of("*?") != std::string_view::npos) {
     Raise(error_code::kBadFileName, "wildcard in " + std::string(dos_name));
   }
+}
+
+void Files::Open(int number, std::string_view dos_name, FileMode mode, int record_length) {
+  CheckNewNumber(number, dos_name);
   ResolvedName name = ResolveDosName(host_, root_, dos_name);
-  int flags = 0;
-  switch (mode) {
-    case FileMode::kRandom: flags = O_RDWR | O_CREAT; break;
-    case FileMode::kInput: flags = O_RDONLY; break;
-    case FileMode::kOutput: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case FileMode::kAppend: flags = O_WRONLY | O_CREAT; break;
+  const std::string what(dos_name);
+  // A data file may be a link to the file it stands for, which is then the
+  // one opened; a file that is missing is made new, and never through a link.
+  FileStatus status;
+  bool present = host_.StatusOf(name.host_path, true, status) == 0;
+  if (present && status.is_directory) RaiseErrno(EISDIR, true, false, what);
+  if (present && !status.is_regular) {
+    Raise(error_code::kPathFileAccessError, what + ": not a regular file");
   }
-  if (mode == FileMode::kInput && host_.IsDirectory(name.host_path) == 1) {
-    RaiseErrno(EISDIR, true, false, std::string(dos_name));
+  int flags = FlagsFor(mode) | kOpenFlags;
+  if (!present && mode != FileMode::kInput) {
+    FileStatus link;
+    if (host_.StatusOf(name.host_path, false, link) == 0) {
+      Raise(error_code::kPathFileAccessError, what + ": a link to nothing");
+    }
+    flags |= kCreateFlags;
   }
   int fd = host_.Open(name.host_path, flags, 0666);
-  if (fd < 0) RaiseErrno(errno, true, name.parent_missing, std::string(dos_name));
+  if (fd < 0) RaiseErrno(errno, true, name.parent_missing, what);
+  AdoptDescriptor(number, fd, mode, record_length, name.host_path, what);
+}
+
+void Files::AdoptDescriptor(int number, int fd, FileMode mode, int record_length,
+                            const std::string& host_path, const std::string& what) {
+  FileStatus opened;
+  if (host_.StatusOfOpen(fd, opened) != 0) {
+    int e = errno;
+    host_.Close(fd);
+    RaiseErrno(e, true, false, what);
+  }
+  if (!opened.is_regular) {
+    host_.Close(fd);
+    Raise(error_code::kPathFileAccessError, what + ": not a regular file");
+  }
   OpenFile file;
   file.fd = fd;
   file.mode = mode;
   file.record_length = record_length;
-  file.host_path = name.host_path;
-  if (mode == FileMode::kAppend) {
-    off_t size = host_.Size(fd);
-    if (size < 0) {
-      int e = errno;
-      host_.Close(fd);
-      RaiseErrno(e, true, false, std::string(dos_name));
-    }
-    file.position = size;
-  }
+  file.host_path = host_path;
+  if (mode == FileMode::kAppend) file.position = opened.size;
   open_.emplace(number, std::move(file));
+}
+
+void Files::OpenNewRandom(int number, std::string_view dos_name, int record_length) {
+  if (record_length < 1 || record_length > 32767) Raise(error_code::kBadRecordLength);
+  OpenNew(number, dos_name, FileMode::kRandom, record_length);
+}
+
+void Files::OpenNewOutput(int number, std::string_view dos_name) {
+  OpenNew(number, dos_name, FileMode::kOutput, 1);
+}
+
+void Files::OpenNew(int number, std::string_view dos_name, FileMode mode, int record_length) {
+  CheckNewNumber(number, dos_name);
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  const std::string what(dos_name);
+  if (name.parent_missing) Raise(error_code::kPathNotFound, what);
+  // Someone may plant a link again between the delete and the create; the
+  // exclusive create then fails and the round is tried once more.
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    FileStatus status;
+    if (host_.StatusOf(name.host_path, false, status) == 0) {
+      if (status.is_directory) RaiseErrno(EISDIR, true, false, what);
+      if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
+      if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, false, what);
+    }
+    int fd = host_.Open(name.host_path, FlagsFor(mode) | kOpenFlags | kCreateFlags, 0666);
+    if (fd >= 0) {
+      AdoptDescriptor(number, fd, mode, record_length, name.host_path, what);
+      return;
+    }
+    if (errno != EEXIST || attempt == kAttempts) RaiseErrno(errno, true, false, what);
+  }
 }
 
 void Files::Close(int number) {
@@ -295,6 +365,37 @@ std::string Files::HostPath(std::string_view dos_name) {
   return ResolveDosName(host_, root_, dos_name).host_path;
 }
 
+std::int64_t Files::RegularFileLength(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  const std::string what(dos_name);
+  if (name.parent_missing) Raise(error_code::kPathNotFound, what);
+  FileStatus status;
+  if (host_.StatusOf(name.host_path, true, status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
+    RaiseErrno(errno, true, false, what);
+  }
+  if (status.is_directory) RaiseErrno(EISDIR, true, false, what);
+  if (!status.is_regular) Raise(error_code::kPathFileAccessError, what + ": not a regular file");
+  // Opened as the old runtime did, so a file the sysop may not read is a
+  // failure; reading is all it needs.
+  int fd = host_.Open(name.host_path, O_RDONLY | kOpenFlags, 0);
+  if (fd < 0) RaiseErrno(errno, true, false, what);
+  FileStatus opened;
+  int failure = host_.StatusOfOpen(fd, opened) == 0 ? 0 : errno;
+  if (host_.Close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) RaiseErrno(failure, false, false, what);
+  if (!opened.is_regular) Raise(error_code::kPathFileAccessError, what + ": not a regular file");
+  return opened.size;
+}
+
+bool Files::KillIfAllowed(std::string_view dos_name) {
+  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
+  if (host_.Unlink(name.host_path) == 0) return true;
+  if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
+  RaiseErrno(errno, true, name.parent_missing, "delete");
+}
+
 bool Files::Exists(std::string_view dos_name) {
   ResolvedName name = ResolveDosName(host_, root_, dos_name);
   return !name.parent_missing && host_.Exists(name.host_path) == 1 &&
@@ -311,6 +412,12 @@ void Files::MakeFolder(std::string_view dos_name) {
 
 void Files::RemoveFolder(std::string_view dos_name) {
   ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  FileStatus status;
+  if (host_.StatusOf(name.host_path, false, status) == 0 && status.is_link) {
+    // Only the link goes; what it points at is not the program's.
+    if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, false, "delete");
+    return;
+  }
   std::vector<DirectoryEntry> entries;
   if (host_.List(name.host_path, entries) != 0) {
     RaiseErrno(errno, true, name.parent_missing, "folder " + std::string(dos_name));

@@ -33,11 +33,18 @@ class Files {
   int FreeFile() const;
   bool IsOpen(int number) const { return open_.count(number) != 0; }
 
-  // Random access, read and write, created when missing.
+  // Random access, read and write, created when missing. A name that is a
+  // link opens the file it points at; a link to nothing, a pipe, a device or
+  // a socket is error 75, never opened.
   void OpenRandom(int number, std::string_view dos_name, int record_length);
   void OpenInput(int number, std::string_view dos_name);
   void OpenOutput(int number, std::string_view dos_name);  // created or emptied
   void OpenAppend(int number, std::string_view dos_name);  // created when missing
+  // A work file of the program's own, created new and exclusively: whatever
+  // stands under the name first is deleted (a link itself, never what it
+  // points at).
+  void OpenNewRandom(int number, std::string_view dos_name, int record_length);
+  void OpenNewOutput(int number, std::string_view dos_name);
   void Close(int number);
   void CloseAll();
 
@@ -68,10 +75,20 @@ class Files {
   std::string HostPath(std::string_view dos_name);
   // Whether a regular file of that name exists, without creating anything.
   bool Exists(std::string_view dos_name);
+  // The length of the regular file a name names, read-only and creating
+  // nothing; -1 when there is none (a link to nothing included). Error 76 for
+  // a missing folder, 75 for a folder, a pipe, a device or a socket.
+  std::int64_t RegularFileLength(std::string_view dos_name);
+  // Deletes one file unless the system refuses for want of rights (false,
+  // the file stays); any other failure is raised.
+  bool KillIfAllowed(std::string_view dos_name);
+  // Whether a host path is open under a number.
+  bool IsOpenHostPath(const std::string& host_path) const { return IsOpenPath(host_path); }
 
   // Folders, for the program's own backups.
   void MakeFolder(std::string_view dos_name);
-  // Removes a folder and the regular files in it (nothing deeper).
+  // Removes a folder and the regular files in it (nothing deeper); a link in
+  // the folder's place is removed itself.
   void RemoveFolder(std::string_view dos_name);
   // The names in a folder, sorted; folders and regular files only.
   struct FolderEntry {
@@ -92,7 +109,12 @@ class Files {
     std::int64_t buffer_start = 0;
   };
 
+  void CheckNewNumber(int number, std::string_view dos_name) const;
   void Open(int number, std::string_view dos_name, FileMode mode, int record_length);
+  void OpenNew(int number, std::string_view dos_name, FileMode mode, int record_length);
+  // Takes an opened descriptor under a number once it proves a regular file.
+  void AdoptDescriptor(int number, int fd, FileMode mode, int record_length,
+                       const std::string& host_path, const std::string& what);
   OpenFile& Lookup(int number, FileMode mode_wanted, bool any_text_mode = false);
   const OpenFile& Lookup(int number) const;
   int PeekByte(OpenFile& file);  // -1 at the physical end

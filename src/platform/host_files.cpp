@@ -114,4 +114,79 @@ int PosixFiles::MakeDirectory(const std::string& path) { return ::mkdir(path.c_s
 
 int PosixFiles::RemoveDirectory(const std::string& path) { return ::rmdir(path.c_str()); }
 
+namespace {
+
+FileStatus StatusFrom(const struct stat& st) {
+  FileStatus status;
+  status.is_regular = S_ISREG(st.st_mode);
+  status.is_directory = S_ISDIR(st.st_mode);
+  status.is_link = S_ISLNK(st.st_mode);
+  status.mode = st.st_mode & 07777;
+  status.owner = st.st_uid;
+  status.group = st.st_gid;
+  status.size = st.st_size;
+  return status;
+}
+
+}  // namespace
+
+int PosixFiles::StatusOf(const std::string& path, bool follow_links, FileStatus& status) {
+  struct stat st {};
+  int result = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (result != 0) return -1;
+  status = StatusFrom(st);
+  return 0;
+}
+
+int PosixFiles::StatusOfOpen(int fd, FileStatus& status) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return -1;
+  status = StatusFrom(st);
+  return 0;
+}
+
+int PosixFiles::ReadLink(const std::string& path, std::string& target) {
+  std::string buffer(256, '\0');
+  while (true) {
+    ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return -1;
+    if (static_cast<size_t>(n) < buffer.size()) {
+      target.assign(buffer.data(), static_cast<size_t>(n));
+      return 0;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int PosixFiles::Sync(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+int PosixFiles::SyncFolder(const std::string& path) {
+  // One call to the caller: the open and the flush inside it are not its own calls.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return result;
+}
+
+int PosixFiles::ChangeOwner(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
+}
+
+int PosixFiles::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+
 }  // namespace trov

@@ -9,6 +9,17 @@
 
 namespace trov {
 
+// What the host says about a file: lstat or stat of a path, fstat of an open file.
+struct FileStatus {
+  bool is_regular = false;
+  bool is_directory = false;
+  bool is_link = false;
+  mode_t mode = 0;  // permission bits with set-user-id, set-group-id and sticky
+  uid_t owner = 0;
+  gid_t group = 0;
+  off_t size = 0;
+};
+
 struct DirectoryEntry {
   std::string name;
   bool is_regular = false;
@@ -37,6 +48,19 @@ class HostFiles {
   virtual int MakeDirectory(const std::string& path) = 0;
   // Removes an empty folder.
   virtual int RemoveDirectory(const std::string& path) = 0;
+  // A path's status, of a final link itself unless `follow_links`; a probe,
+  // like Exists, that answers what is there.
+  virtual int StatusOf(const std::string& path, bool follow_links, FileStatus& status) = 0;
+  // The status of an open file.
+  virtual int StatusOfOpen(int fd, FileStatus& status) = 0;
+  // What a symbolic link holds.
+  virtual int ReadLink(const std::string& path, std::string& target) = 0;
+  // Flushes a file, or a folder's entries, to the disk.
+  virtual int Sync(int fd) = 0;
+  virtual int SyncFolder(const std::string& path) = 0;
+  // -1 for an owner or group that is to stay.
+  virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
+  virtual int ChangeMode(int fd, mode_t mode) = 0;
 };
 
 class PosixFiles : public HostFiles {
@@ -54,6 +78,13 @@ class PosixFiles : public HostFiles {
   int IsDirectory(const std::string& path) override;
   int MakeDirectory(const std::string& path) override;
   int RemoveDirectory(const std::string& path) override;
+  int StatusOf(const std::string& path, bool follow_links, FileStatus& status) override;
+  int StatusOfOpen(int fd, FileStatus& status) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int Sync(int fd) override;
+  int SyncFolder(const std::string& path) override;
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
+  int ChangeMode(int fd, mode_t mode) override;
 };
 
 }  // namespace trov

@@ -1,6 +1,5 @@
 #include "users/seen_map.h"
 
-#include "data/memory_file.h"
 
 namespace trov {
 namespace {
@@ -54,21 +53,6 @@ SeenMap LandingSeenMap(const LevelGrid& grid, Spot landing) {
   SeenMap seen = FramedSeenMap();
   RevealAround(seen, grid, landing);
   return seen;
-}
-
-void WriteMemoryLayers(Files& files, std::string_view dos_name, const LevelGrid& level_copy,
-                       const SeenMap& seen) {
-  int memory_file = files.FreeFile();
-  files.OpenRandom(memory_file, dos_name, kMemoryRecordLength);
-  for (int k = 1; k <= kGridRows; ++k) {
-    WriteMemoryCells(files, memory_file, kLevelCopyFirstRecord + k - 1,
-                     level_copy[static_cast<size_t>(k - 1)]);
-  }
-  for (int k = 1; k <= kGridRows; ++k) {
-    WriteMemoryCells(files, memory_file, kSeenMapFirstRecord + k - 1,
-                     seen[static_cast<size_t>(k - 1)].substr(0, kGridColumns));
-  }
-  files.Close(memory_file);
 }
 
 }  // namespace trov

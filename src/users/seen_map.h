@@ -28,9 +28,4 @@ void RevealAround(SeenMap& seen, const LevelGrid& grid, Spot landing);
 // The frame plus what can be seen from the landing square.
 SeenMap LandingSeenMap(const LevelGrid& grid, Spot landing);
 
-// Rewrites the cells of records 1 to 42 of a memory file (created when
-// missing): the level copy, then the remembered map. Every other byte stays.
-void WriteMemoryLayers(Files& files, std::string_view dos_name, const LevelGrid& level_copy,
-                       const SeenMap& seen);
-
 }  // namespace trov

@@ -145,11 +145,14 @@ void TeleportUser(Context& cx, std::int64_t& current_user, int log_file) {
   user.Row = row;
   user.Column = column;
   user.InRoom = 1;
-  WriteUser(files, log_file, current_user, user);
 
+  // The memory file first, whole: a stop between the two writes leaves the
+  // player on the old level knowing the new one, never on the new level with
+  // the old level's memory.
   LevelGrid grid = ReadGrid(files, file_name);
-  WriteMemoryLayers(files, MemoryFileName(current_user, MemoryNameForm::kTeleport), grid,
-                    LandingSeenMap(grid, Spot{row, column}));
+  ReplaceMemoryLayers(files, MemoryFileName(current_user, MemoryNameForm::kTeleport), grid,
+                      LandingSeenMap(grid, Spot{row, column}));
+  WriteUser(files, log_file, current_user, user);
   HitAnyKey(cx, 23, 15);
 }
 

@@ -12,6 +12,10 @@ const char* HostCallName(HostCall call) {
     case HostCall::kRename: return "rename";
     case HostCall::kDelete: return "delete";
     case HostCall::kMakeFolder: return "make folder";
+    case HostCall::kStatus: return "status";
+    case HostCall::kReadLink: return "read link";
+    case HostCall::kSync: return "sync";
+    case HostCall::kAttributes: return "owner or mode";
   }
   return "?";
 }
@@ -74,6 +78,28 @@ int FaultHost::MakeDirectory(const std::string& path) {
 
 int FaultHost::RemoveDirectory(const std::string& path) {
   return Fails(HostCall::kDelete) ? -1 : PosixFiles::RemoveDirectory(path);
+}
+
+int FaultHost::StatusOfOpen(int fd, FileStatus& status) {
+  return Fails(HostCall::kStatus) ? -1 : PosixFiles::StatusOfOpen(fd, status);
+}
+
+int FaultHost::ReadLink(const std::string& path, std::string& target) {
+  return Fails(HostCall::kReadLink) ? -1 : PosixFiles::ReadLink(path, target);
+}
+
+int FaultHost::Sync(int fd) { return Fails(HostCall::kSync) ? -1 : PosixFiles::Sync(fd); }
+
+int FaultHost::SyncFolder(const std::string& path) {
+  return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncFolder(path);
+}
+
+int FaultHost::ChangeOwner(int fd, uid_t owner, gid_t group) {
+  return Fails(HostCall::kAttributes) ? -1 : PosixFiles::ChangeOwner(fd, owner, group);
+}
+
+int FaultHost::ChangeMode(int fd, mode_t mode) {
+  return Fails(HostCall::kAttributes) ? -1 : PosixFiles::ChangeMode(fd, mode);
 }
 
 }  // namespace trov::test

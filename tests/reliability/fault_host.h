@@ -11,7 +11,13 @@
 
 namespace trov::test {
 
-enum class HostCall { kOpen, kRead, kWrite, kRename, kDelete, kMakeFolder };
+enum class HostCall {
+  kOpen, kRead, kWrite, kRename, kDelete, kMakeFolder,
+  kStatus,      // of an open file
+  kReadLink,
+  kSync,        // a file or a folder
+  kAttributes,  // owner, group or mode
+};
 const char* HostCallName(HostCall call);
 
 enum class FaultKind {
@@ -38,6 +44,12 @@ class FaultHost : public PosixFiles {
   int Rename(const std::string& from, const std::string& to) override;
   int MakeDirectory(const std::string& path) override;
   int RemoveDirectory(const std::string& path) override;
+  int StatusOfOpen(int fd, FileStatus& status) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int Sync(int fd) override;
+  int SyncFolder(const std::string& path) override;
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
+  int ChangeMode(int fd, mode_t mode) override;
 
  private:
   // Counts the call; true when it is to fail (errno is then set).

@@ -385,8 +385,8 @@ void WriteMemoryFiles(const fs::path& dir, const std::vector<UserRecord>& users)
         for (int c = area.left; c <= area.right; ++c) RevealAround(seen, grid, Spot{r, c});
       }
     }
-    WriteMemoryLayers(files, MemoryFileName(user_number, MemoryNameForm::kPlayerView), grid,
-                      seen);
+    ReplaceMemoryLayers(files, MemoryFileName(user_number, MemoryNameForm::kPlayerView), grid,
+                        seen);
   }
 }
 

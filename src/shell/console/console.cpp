@@ -57,12 +57,15 @@ void Delay(Context& cx, float seconds) {
 
 int FileExists(Context& cx, std::string_view dos_name) {
   Files& files = cx.m.files;
-  int number = files.FreeFile();
-  files.OpenRandom(number, dos_name, 1);
-  int result = files.Lof(number) >= 1 ? 1 : 0;
-  files.Close(number);
-  if (result == 0) files.Kill(dos_name);
-  return result;
+  // The old test took a file number for its open: with none free it failed.
+  files.FreeFile();
+  // Read-only, so a file the sysop may only read counts like any other, and
+  // nothing is made for a name that names nothing (a link to nothing either).
+  std::int64_t length = files.RegularFileLength(dos_name);
+  if (length >= 1) return 1;
+  // An empty file goes, where the sysop may delete it.
+  if (length == 0) files.KillIfAllowed(dos_name);
+  return 0;
 }
 
 std::string UpperKey(std::string key) {

@@ -21,7 +21,8 @@ std::string WaitKey(Context& cx);
 // Returns once the clock has moved `seconds` on (either way, so the midnight
 // rollover ends it).
 void Delay(Context& cx, float seconds);
-// 1 when the file exists and holds a byte; an empty file is deleted.
+// 1 when the file exists and holds a byte; an empty file is deleted. Reads
+// only; creates nothing. A pipe, a device or a folder is error 75.
 int FileExists(Context& cx, std::string_view dos_name);
 
 // Upper case of a-z only.

@@ -1,8 +1,14 @@
 #include "shell/console/console.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -218,6 +224,83 @@ TEST(FileExists, MissingFileIsZeroAndNothingIsCreated) {
   EXPECT_EQ(FileExists(tm.cx, "MailCntl.dat"), 0);
   EXPECT_TRUE(std::filesystem::is_empty(tm.dir / "trovdata"));
   EXPECT_FALSE(tm.HasFile("MailCntl.dat"));
+  EXPECT_EQ(tm.files.FreeFile(), 1);
+}
+
+TEST(FileExists, ALinkToNothingIsZeroAndNothingIsMadeOrRemoved) {
+  TestMachine tm;
+  test::TempDir elsewhere;
+  std::filesystem::create_directory(tm.dir / "trovdata");
+  std::filesystem::create_symlink(elsewhere / "Trov6.dat", tm.dir / "trovdata" / "Trov6.dat");
+  EXPECT_EQ(FileExists(tm.cx, "TrovData\\Trov6.dat"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  EXPECT_TRUE(std::filesystem::is_symlink(tm.dir / "trovdata" / "Trov6.dat"));
+}
+
+// What FileExists answers, run in a child under an account that may only
+// read the game's folder: "1", "0" or "E" and the error code, per name.
+std::string AnswersOfAReader(TestMachine& tm, const std::vector<std::string>& names) {
+  int answers[2];
+  if (pipe(answers) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    std::string text;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+      text = "could not become an unprivileged account";
+    } else {
+      for (const std::string& name : names) {
+        int code = FailureCode([&] { text += std::to_string(FileExists(tm.cx, name)); });
+        if (code != 0) text += "E" + std::to_string(code);
+        text += " ";
+      }
+    }
+    ssize_t ignored = write(answers[1], text.data(), text.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(answers[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(answers[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(answers[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return text;
+}
+
+TEST(FileExists, NeedsOnlyTheRightToRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "running as another account needs root";
+  TestMachine tm;
+  test::TempDir elsewhere;
+  tm.WriteFile("Trov.CFG", "The Trov\r\n");
+  tm.WriteFile("TrovData/Trov1.DAT", std::string(2000, 'x'));
+  tm.WriteFile("Empty.dat", "");
+  std::filesystem::create_symlink(elsewhere / "Gone.dat", tm.dir / "Gone.dat");
+  for (const char* name : {"Trov.CFG", "TrovData/Trov1.DAT", "Empty.dat"}) {
+    chmod((tm.dir / name).c_str(), 0444);
+  }
+  chmod((tm.dir / "TrovData").c_str(), 0555);
+  chmod(tm.dir.path().c_str(), 0555);
+  chmod(elsewhere.path().c_str(), 0777);
+
+  EXPECT_EQ(AnswersOfAReader(tm, {"Trov.CFG", "TrovData\\TROV1.DAT", "Missing.dat", "Gone.dat",
+                                  "Empty.dat"}),
+            "1 1 0 0 0 ");
+  // Nothing made, nothing removed: the empty file stays where it may not be deleted.
+  EXPECT_EQ(test::RegularFilesUnder(tm.dir.path()),
+            (std::set<std::string>{"Trov.CFG", "TrovData/Trov1.DAT", "Empty.dat"}));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  EXPECT_EQ(tm.ReadFile("Trov.CFG"), "The Trov\r\n");
+}
+
+TEST(FileExists, APipeIsError75AtOnceAndStays) {
+  TestMachine tm;
+  ASSERT_EQ(mkfifo((tm.dir / "Trov.CFG").c_str(), 0666), 0);
+  alarm(20);  // a hang stops the run rather than pass
+  EXPECT_EQ(FailureCode([&] { FileExists(tm.cx, "Trov.CFG"); }), 75);
+  alarm(0);
+  EXPECT_TRUE(std::filesystem::is_fifo(tm.dir / "Trov.CFG"));
   EXPECT_EQ(tm.files.FreeFile(), 1);
 }
 

@@ -1,0 +1,172 @@
+#include "platform/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_names.h"
+#include "platform/failure.h"
+
+namespace trov {
+namespace {
+
+[[noreturn]] void RaiseHost(int e, bool opening, const std::string& what) {
+  Raise(ErrorCodeForErrno(e, opening), what + ": " + std::strerror(e));
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+struct FileToReplace {
+  std::string path;
+  bool exists = false;
+  FileStatus status;
+};
+
+// Follows the links from `path` to the file they end at.
+FileToReplace FollowLinks(HostFiles& host, std::string path) {
+  constexpr int kMaxLinks = 40;  // as the kernel allows
+  bool through_link = false;
+  for (int links = 0;; ++links) {
+    FileToReplace file{path, false, {}};
+    if (host.StatusOf(path, false, file.status) != 0) {
+      int e = errno;
+      if (e != ENOENT) RaiseHost(e, true, path);
+      // Creating the file a link points at would write wherever the link leads.
+      if (through_link) Raise(error_code::kPathFileAccessError, path + ": a link to nothing");
+      return file;
+    }
+    if (!file.status.is_link) {
+      if (!file.status.is_regular) {
+        Raise(error_code::kPathFileAccessError, path + ": not a regular file");
+      }
+      file.exists = true;
+      return file;
+    }
+    if (links == kMaxLinks) RaiseHost(ELOOP, true, path);
+    std::string target;
+    if (host.ReadLink(path, target) != 0) RaiseHost(errno, true, path);
+    if (target.empty()) RaiseHost(ENOENT, true, path);
+    path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+    through_link = true;
+  }
+}
+
+// Twelve letters and digits nobody can foretell.
+std::string UnforeseeableWord() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[12] = {};
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // Without the kernel's source, the time and the process still differ
+    // from one run to the next; the exclusive create guards the rest.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
+                             (static_cast<unsigned long long>(now.tv_sec) << 20) ^
+                             (static_cast<unsigned long long>(getpid()) << 40);
+    for (unsigned char& byte : random) {
+      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+      byte = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  std::string word;
+  for (unsigned char byte : random) word += kAlphabet[byte % (sizeof kAlphabet - 1)];
+  return word;
+}
+
+}  // namespace
+
+WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& host_path,
+                                           mode_t new_file_mode)
+    : host_(host) {
+  FileToReplace old_file = FollowLinks(host_, host_path);
+  replaced_path_ = old_file.path;
+  folder_ = FolderOf(replaced_path_);
+  std::string base = replaced_path_.substr(replaced_path_.rfind('/') + 1);
+  // Private until it carries the old file's group and mode.
+  mode_t first_mode = old_file.exists ? 0600 : new_file_mode;
+  constexpr int kAttempts = 16;
+  for (int attempt = 1; fd_ < 0; ++attempt) {
+    fresh_path_ = folder_ + "/" + base + "." + UnforeseeableWord() + kFreshFileSuffix;
+    fd_ = host_.Open(fresh_path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, first_mode);
+    if (fd_ < 0 && (errno != EEXIST || attempt == kAttempts)) {
+      int e = errno;
+      fresh_path_.clear();
+      RaiseHost(e, true, "copy to " + host_path);
+    }
+  }
+  if (!old_file.exists) return;
+  try {
+    TakeOverAttributes(old_file.status);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+void WholeFileReplacement::TakeOverAttributes(const FileStatus& old_file) {
+  // Another account's file keeps its group, and its owner where the system
+  // lets this account give it away; the mode follows, since a change of
+  // owner clears the set-id bits.
+  if (host_.ChangeOwner(fd_, old_file.owner, old_file.group) != 0) {
+    if (errno != EPERM) RaiseHost(errno, false, "owner of " + replaced_path_);
+    if (host_.ChangeOwner(fd_, static_cast<uid_t>(-1), old_file.group) != 0) {
+      RaiseHost(errno, false, "group of " + replaced_path_);
+    }
+  }
+  if (host_.ChangeMode(fd_, old_file.mode) != 0) {
+    RaiseHost(errno, false, "mode of " + replaced_path_);
+  }
+}
+
+WholeFileReplacement::~WholeFileReplacement() {
+  if (!committed_) Discard();
+}
+
+void WholeFileReplacement::Discard() noexcept {
+  if (fd_ >= 0) host_.Close(fd_);
+  fd_ = -1;
+  if (!fresh_path_.empty()) host_.Unlink(fresh_path_);
+  fresh_path_.clear();
+}
+
+void WholeFileReplacement::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (host_.WriteAt(fd_, bytes.data(), bytes.size(), written_) < 0) {
+    RaiseHost(errno, false, "copy to " + replaced_path_);
+  }
+  written_ += static_cast<off_t>(bytes.size());
+}
+
+void WholeFileReplacement::Commit() {
+  if (host_.Sync(fd_) != 0) RaiseHost(errno, false, "flush " + fresh_path_);
+  int fd = fd_;
+  fd_ = -1;
+  if (host_.Close(fd) != 0) RaiseHost(errno, false, "close " + fresh_path_);
+  if (host_.Rename(fresh_path_, replaced_path_) != 0) {
+    RaiseHost(errno, false, "rename to " + replaced_path_);
+  }
+  committed_ = true;
+  // Without this a crash could bring the old name back after the rename.
+  if (host_.SyncFolder(folder_) != 0) RaiseHost(errno, false, "flush " + folder_);
+}
+
+void ReplaceFileWhole(Files& files, std::string_view dos_name, std::string_view bytes) {
+  ResolvedName name = ResolveDosName(files.host(), files.root(), dos_name);
+  if (name.parent_missing) Raise(error_code::kPathNotFound, std::string(dos_name));
+  if (files.IsOpenHostPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
+  WholeFileReplacement replacement(files.host(), name.host_path);
+  replacement.Write(bytes);
+  replacement.Commit();
+}
+
+}  // namespace trov

@@ -1,0 +1,61 @@
+#pragma once
+// A file rebuilt whole. The new bytes go to a fresh file beside the old one,
+// under a name nobody can know beforehand, created exclusively; it takes the
+// old file's owner (where the system allows it), group and mode, is flushed
+// to the disk and renamed over the old file, and the folder is flushed after
+// it. At every moment the name holds the old file or the whole new one.
+//
+// A name that is a symbolic link stays a link: the file at the end of the
+// links is the one replaced, in its own folder. A link to nothing, a folder,
+// a pipe or a device is error 75 and nothing is written; so is a group or
+// mode that cannot be kept.
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/host_files.h"
+
+namespace trov {
+
+class WholeFileReplacement {
+ public:
+  // Makes the fresh file beside the file that `host_path` names (or will
+  // name); a file that is new takes `new_file_mode` less the umask.
+  WholeFileReplacement(HostFiles& host, const std::string& host_path,
+                       mode_t new_file_mode = 0666);
+  // Unless committed, the fresh file is removed and the old one stays.
+  ~WholeFileReplacement();
+  WholeFileReplacement(const WholeFileReplacement&) = delete;
+  WholeFileReplacement& operator=(const WholeFileReplacement&) = delete;
+
+  // Appends bytes to the fresh file.
+  void Write(std::string_view bytes);
+  // Flushes the fresh file, renames it over the old one and flushes the folder.
+  void Commit();
+
+  // The file that is replaced: `host_path` with its links followed.
+  const std::string& replaced_path() const { return replaced_path_; }
+  const std::string& fresh_path() const { return fresh_path_; }
+
+ private:
+  void TakeOverAttributes(const FileStatus& old_file);
+  void Discard() noexcept;
+
+  HostFiles& host_;
+  std::string replaced_path_;
+  std::string folder_;
+  std::string fresh_path_;
+  int fd_ = -1;
+  off_t written_ = 0;
+  bool committed_ = false;
+};
+
+// The fresh files' names end so; nothing of the game's ends so.
+inline constexpr char kFreshFileSuffix[] = ".trovutil-copy";
+
+// Replaces the file a DOS name names with `bytes` (created when missing).
+// Error 55 when the file is open under a number.
+void ReplaceFileWhole(Files& files, std::string_view dos_name, std::string_view bytes);
+
+}  // namespace trov
