@@ -6,6 +6,7 @@
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "mail/compress_mail.h"
+#include "platform/signals.h"
 #include "shell/console/console.h"
 
 namespace trov {
@@ -38,6 +39,7 @@ void ZapUser(Context& cx, std::int64_t record, int log_file, MailLetterMap* lett
   // What hangs off the record goes before the record: stopped at any step,
   // the log still holds the player (perhaps with fewer letters and no memory
   // file, which the game makes anew) or a free slot that owns nothing.
+  DeferSignals deletion;
   DeleteUserMail(cx, record, log_file, letters);
 
   // FileExists removes an empty file itself, so no such file is left either way.
