@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,34 @@ namespace trov {
 namespace {
 
 constexpr int kExitNoTerminal = 2;
+constexpr int kExitUsage = 2;
+
+// The usage and the version; a write that fails (a full disk) is status 1.
+int PrintOnStandardOutput(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "trovutil: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int UsageError(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return kExitUsage;
+}
+
+std::string NotYetBuilt(const CommandLine& line) {
+  switch (line.request) {
+    case CommandLineRequest::kDryRun: return "--dry-run";
+    case CommandLineRequest::kListBackups: return "--list-backups";
+    case CommandLineRequest::kRestore: return "--restore";
+    default: break;
+  }
+  // A purge with the usual 30 days would delete players the sysop meant to keep.
+  if (line.idle_days != kDefaultIdleDays) return "--days";
+  return "";
+}
 
 bool HasUsableTerminal() {
   const char* term = std::getenv("TERM");
@@ -37,16 +67,19 @@ bool HasUsableTerminal() {
 }  // namespace
 
 int Main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  CommandLineRequest request = ReadCommandLine(arguments);
-  if (request == CommandLineRequest::kHelp) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
+  CommandLine line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.request == CommandLineRequest::kHelp) return PrintOnStandardOutput(UsageText());
+  if (line.request == CommandLineRequest::kVersion) return PrintOnStandardOutput(VersionText());
+  if (line.request == CommandLineRequest::kUsageError) return UsageError(line.usage_error);
+  if (!line.directory.empty()) {
+    std::string why = EnterDirectory(line.directory);
+    if (!why.empty()) return UsageError(why);
   }
-  if (request == CommandLineRequest::kVersion) {
-    std::fputs(VersionText().c_str(), stdout);
-    return 0;
+  if (std::string missing = NotYetBuilt(line); !missing.empty()) {
+    std::fprintf(stderr, "trovutil: %s is not available in this build\n", missing.c_str());
+    return kExitUsage;
   }
+  CommandLineRequest request = line.request;
   bool unattended = request == CommandLineRequest::kUnattended;
   bool has_terminal = HasUsableTerminal();
   if (!unattended && !has_terminal) {
