@@ -239,7 +239,7 @@ std::string UsageText() {
 std::string VersionText() {
   return std::string("trovutil ") + TROV_VERSION +
          "\n"
-         "Copyright (c) 2025 the trovutil developers. MIT License.\n";
+         "Copyright (c) 2026 the trovutil developers. MIT License.\n";
 }
 
 }  // namespace trov

@@ -195,7 +195,7 @@ ProgramRun RunProgram(const fs::path& where, const std::vector<std::string>& arg
                const fs::path& out_path, const fs::path& err_path) {
   pid_t child = fork();
   if (child == 0) {
-    chdir(where.c_str());
+    if (chdir(where.c_str()) != 0) _exit(126);
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
