@@ -30,7 +30,8 @@ if [[ $status -ne 0 ]] || grep -q '^[EW]:' "$work/tags"; then
   fail "lintian (status $status) reports:"
   sed 's/^/    /' "$work/tags"
 fi
-echo "lintian on $(basename "$deb"): ${status}, $(wc -l < "$work/tags") tag(s)"
+echo "lintian on $(basename "$deb"): status ${status}, $(wc -l < "$work/tags") tag(s)"
+sed 's/^/    /' "$work/tags"
 
 # The same package with its manual page no longer gzipped.
 spoilt=$work/spoilt
