@@ -206,24 +206,18 @@ std::string EnterDirectory(const std::string& directory) {
 }
 
 std::string UsageText() {
-  return "Usage: trovutil [-C DIR]             the sysop's utility, on the game in DIR\n"
-         "                                     (or in the working directory)\n"
-         "       trovutil [-C DIR] [--days=N] WORD\n"
-         "                                     the unattended purge: any word, e.g. 'auto',\n"
-         "                                     deletes the players idle over N days (30)\n"
-         "       trovutil [-C DIR] [--days=N] -n\n"
-         "                                     what that purge would do; nothing is changed\n"
-         "       trovutil [-C DIR] --list-backups\n"
-         "                                     the purges' backups, newest first\n"
-         "       trovutil [-C DIR] --restore=STAMP\n"
-         "                                     puts a backup back, after backing up the present\n"
+  return "Usage: trovutil [-C DIR]                   the sysop's utility\n"
+         "       trovutil [-C DIR] [--days=N] WORD   the unattended purge (any WORD: auto)\n"
+         "       trovutil [-C DIR] [--days=N] -n     what that purge would do\n"
+         "       trovutil [-C DIR] --list-backups    the purges' backups, newest first\n"
+         "       trovutil [-C DIR] --restore=STAMP   put a backup back\n"
          "\n"
          "Options:\n"
-         "  -C, --directory=DIR  work in DIR as if started there\n"
-         "  -n, --dry-run        show what the unattended purge would delete, touching nothing\n"
-         "      --days=N         idle days before a purge deletes a player, 1 to 32767\n"
+         "  -C, --directory=DIR  work on the game in DIR as if started there\n"
+         "  -n, --dry-run        show what the purge would delete, touching nothing\n"
+         "      --days=N         delete players idle over N days (1-32767), not 30\n"
          "      --list-backups   list the backup folders with their dates and players\n"
-         "      --restore=STAMP  restore the backup folder STAMP, as --list-backups names it\n"
+         "      --restore=STAMP  restore backup STAMP, after backing up the present files\n"
          "  -h, --help, -?, /?   this text\n"
          "  -V, --version        the version\n"
          "\n"
@@ -231,9 +225,9 @@ std::string UsageText() {
          "  trovutil -C /srv/bbs/trov -n       preview tonight's purge\n"
          "  trovutil -C /srv/bbs/trov auto     purge now\n"
          "\n"
-         "Exit status: 0 done; 1 a failure, recorded in TROVUTIL.ERR; 2 a usage error, or no\n"
-         "usable terminal for the interactive program; 75 another trovutil is working on\n"
-         "the game; 128+N ended by signal N.\n";
+         "Exit status: 0 done; 1 a failure, recorded in TROVUTIL.ERR; 2 a usage error,\n"
+         "or no usable terminal for the interactive program; 75 another trovutil is\n"
+         "working on the game; 128+N ended by signal N.\n";
 }
 
 std::string VersionText() {

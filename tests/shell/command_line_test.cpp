@@ -166,6 +166,13 @@ TEST_F(CommandLineTest, EnteringADirectoryChangesTheWorkingDirectoryOrSaysWhy) {
   EXPECT_EQ(fs::current_path(), root_ / "game");
 }
 
+TEST(CommandLineTexts, FitAnEightyColumnTerminal) {
+  for (const std::string& text : {UsageText(), VersionText()}) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
 // ---- The program itself: status, what it prints, what it changes. ----
 
 struct ProgramRun {
