@@ -71,6 +71,8 @@ TEST_F(CommandLineTest, EachArgumentSelectsOneRequest) {
       {{"/H"}, R::kHelp},
       {{"auto", "/?"}, R::kHelp},
       {{"--help", "x"}, R::kHelp},
+      // Left inside a cluster: the next reading must start afresh.
+      {{"-hx"}, R::kHelp},
       {{"-nh"}, R::kHelp},
       {{"--he"}, R::kHelp},
       {{"--version"}, R::kVersion},
