@@ -8,24 +8,69 @@ if(TARGET trovtune)
   install(TARGETS trovtune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# The page carries the project's version.
-configure_file(${PROJECT_SOURCE_DIR}/docs/trovutil.1 ${PROJECT_BINARY_DIR}/trovutil.1 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/trovutil.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The pages carry the project's version and are installed gzipped, as Debian
+# wants them; -n keeps the package the same from one build to the next.
+set(TROV_PAGES trovutil.1)
+if(TARGET trovtune)
+  list(APPEND TROV_PAGES trovtune.1)
+endif()
+set(TROV_GZIPPED)
+foreach(page ${TROV_PAGES})
+  configure_file(${PROJECT_SOURCE_DIR}/docs/${page} ${PROJECT_BINARY_DIR}/${page} @ONLY)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.gz
+                     COMMAND gzip -9 -n -c ${page} > ${page}.gz
+                     DEPENDS ${PROJECT_BINARY_DIR}/${page}
+                     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  list(APPEND TROV_GZIPPED ${PROJECT_BINARY_DIR}/${page}.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+                   COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/CHANGELOG > changelog.gz
+                   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG
+                   WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+add_custom_target(trov_documents ALL DEPENDS ${TROV_GZIPPED} ${PROJECT_BINARY_DIR}/changelog.gz)
+
+# The copyright file in Debian's machine-readable form, its licence text taken
+# from LICENSE (the Expat licence, as Debian calls MIT's).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE TROV_LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" TROV_NOTICE "${TROV_LICENSE}")
+set(TROV_HOLDERS "${CMAKE_MATCH_1}")
+# The terms: what follows the notice, each line indented, a blank line as " .".
+string(FIND "${TROV_LICENSE}" "${TROV_NOTICE}" TROV_AT)
+string(LENGTH "${TROV_NOTICE}" TROV_NOTICE_LENGTH)
+math(EXPR TROV_AT "${TROV_AT} + ${TROV_NOTICE_LENGTH}")
+string(SUBSTRING "${TROV_LICENSE}" ${TROV_AT} -1 TROV_LICENSE_TERMS)
+string(STRIP "${TROV_LICENSE_TERMS}" TROV_LICENSE_TERMS)
+string(REPLACE "\n\n" "\n.\n" TROV_LICENSE_TERMS "${TROV_LICENSE_TERMS}")
+string(REPLACE "\n" "\n " TROV_LICENSE_TERMS "${TROV_LICENSE_TERMS}")
+file(WRITE ${PROJECT_BINARY_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: trovutil
+
+Files: *
+Copyright: ${TROV_HOLDERS}
+License: Expat
+ ${TROV_LICENSE_TERMS}
+")
+install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/NOT-BUGS.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/trovutil-purge.crontab
-          ${PROJECT_SOURCE_DIR}/examples/trovutil-purge.service
-          ${PROJECT_SOURCE_DIR}/examples/trovutil-purge.timer
+          ${PROJECT_SOURCE_DIR}/examples/trovutil-purge@.service
+          ${PROJECT_SOURCE_DIR}/examples/trovutil-purge@.timer
           ${PROJECT_SOURCE_DIR}/examples/bbs-timed-event.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trovutil)
 set(CPACK_PACKAGE_VENDOR "trovutil developers")
-set(CPACK_PACKAGE_CONTACT "trovutil developers <trovutil@localhost>")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "trovutil developers <trovutil@localhost>")
+set(CPACK_PACKAGE_CONTACT "trovutil developers <trovutil@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "trovutil developers <trovutil@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "system operator's utility of the Trov door game")
 # The summary above is the first line; this the rest, one string.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -33,7 +78,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 the game's files: it turns level drawings into levels and shows them, edits
 and deletes players, reads and writes the players' mail, and purges idle
 players, by hand or from a nightly job.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Printing levels goes through lp.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES TRUE)
@@ -50,7 +97,12 @@ include(CPack)
 
 if(TROV_TESTS)
   # tests/install/NAME_test.sh SOURCE_DIR BUILD_DIR; exit status 77 is a skip.
-  foreach(name install_tree debian_package manual_page scheduler_units nightly_purge)
+  set(TROV_INSTALL_TESTS install_tree debian_package manual_page scheduler_units nightly_purge)
+  # lintian judges the package as shipped: hardened, not sanitized.
+  if(NOT TROV_SANITIZE)
+    list(APPEND TROV_INSTALL_TESTS debian_lintian)
+  endif()
+  foreach(name ${TROV_INSTALL_TESTS})
     add_test(NAME ${name}
              COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/${name}_test.sh
                      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
@@ -59,5 +111,8 @@ if(TROV_TESTS)
   # `cmake --install` rewrites the build's install_manifest.txt each time.
   set_tests_properties(install_tree scheduler_units nightly_purge debian_package
                        PROPERTIES RESOURCE_LOCK trov_install)
+  if(TEST debian_lintian)
+    set_tests_properties(debian_lintian PROPERTIES RESOURCE_LOCK trov_install)
+  endif()
   set_tests_properties(nightly_purge PROPERTIES ENVIRONMENT "TROVDEMO=$<TARGET_FILE:trovdemo>")
 endif()

@@ -16,6 +16,8 @@ packages=(
   tmux             # the end-to-end tests drive the program in tmux
   groff-base       # the manual page is checked for warnings
   dpkg-dev         # dpkg-shlibdeps works out the Debian package's Depends
+  lintian          # the Debian package is checked with it
+  binutils         # readelf: the packaged programs are checked for hardening
 )
 # `--fuzz`: also the compiler of the fuzz targets (CI's fuzz step). clang 16,
 # as clang 14 cannot compile std::source_location with Debian 12's libstdc++.

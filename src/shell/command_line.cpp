@@ -1,33 +1,239 @@
 #include "shell/command_line.h"
 
-namespace trov {
+#include <getopt.h>
+#include <unistd.h>
 
-CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1) {
-    const std::string& only = arguments[0];
-    if (only == "--help" || only == "-h" || only == "/?") return CommandLineRequest::kHelp;
-    if (only == "--version") return CommandLineRequest::kVersion;
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace trov {
+namespace {
+
+constexpr char kTryHelp[] = "Try 'trovutil --help'.";
+
+enum LongOnly : int { kDaysOption = 1000, kListBackupsOption, kRestoreOption };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"directory", required_argument, nullptr, 'C'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"days", required_argument, nullptr, kDaysOption},
+    {"list-backups", no_argument, nullptr, kListBackupsOption},
+    {"restore", required_argument, nullptr, kRestoreOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// '+': stop at the first word so that ReadCommandLine sees each element;
+// ':': a missing option argument is told apart from an unknown option.
+constexpr char kShortOptions[] = "+:hVC:n";
+
+CommandLine UsageError(const std::string& what) {
+  CommandLine result;
+  result.request = CommandLineRequest::kUsageError;
+  result.usage_error = "trovutil: " + what + ". " + kTryHelp;
+  return result;
+}
+
+CommandLine Only(CommandLineRequest request) {
+  CommandLine result;
+  result.request = request;
+  return result;
+}
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+bool IsDosHelp(const std::string& text) { return text == "/?" || text == "/h" || text == "/H"; }
+
+bool NamesFolder(const std::string& text) {
+  std::error_code error;
+  return std::filesystem::is_directory(text, error);
+}
+
+// The option as typed: "--name" without its "=value", or "-c" of a cluster.
+std::string OptionAsTyped(const std::string& element, int short_option) {
+  if (element.starts_with("--")) return element.substr(0, element.find('='));
+  if (short_option > 0 && short_option < 256) return std::string("-") + char(short_option);
+  return element;
+}
+
+// "--d" could be --days, --directory or --dry-run.
+bool MatchesSeveral(const std::string& element) {
+  std::string name = OptionAsTyped(element, 0).substr(2);
+  int matches = 0;
+  for (const option* o = kLongOptions; o->name; ++o) {
+    if (std::string_view(o->name).starts_with(name)) ++matches;
   }
-  std::string tail;
-  for (const std::string& argument : arguments) {
-    if (!tail.empty()) tail += ' ';
-    tail += argument;
+  return matches > 1;
+}
+
+// glibc's getopt keeps its place inside a cluster of short options between
+// calls; a first call with optind 0 clears that.
+void StartGetoptAfresh() {
+  char name[] = "trovutil";
+  char* no_arguments[] = {name, nullptr};
+  opterr = 0;
+  optind = 0;
+  getopt_long(1, no_arguments, kShortOptions, kLongOptions, nullptr);
+}
+
+bool ReadIdleDays(const char* text, int& days) {
+  const char* end = text + std::strlen(text);
+  long value = 0;
+  auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || stop != end || text == end) return false;
+  if (value < 1 || value > kMaxIdleDays) return false;
+  days = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<std::string> storage;
+  storage.reserve(arguments.size() + 1);
+  storage.push_back("trovutil");
+  storage.insert(storage.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : storage) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(storage.size());
+
+  CommandLine result;
+  bool dry_run = false, list_backups = false, restore = false, days_given = false;
+  std::vector<std::string> words;
+  StartGetoptAfresh();
+  bool options_ended = false;
+  while (optind < argc) {
+    const std::string element = storage[optind];
+    if (!options_ended && element == "--") {
+      options_ended = true;
+      ++optind;
+      continue;
+    }
+    if (options_ended || !element.starts_with("-")) {
+      if (IsDosHelp(element)) return Only(CommandLineRequest::kHelp);
+      words.push_back(element);
+      ++optind;
+      continue;
+    }
+    if (element == "-") return UsageError("unknown option '-'");
+
+    int got = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    switch (got) {
+      case 'h':
+        return Only(CommandLineRequest::kHelp);
+      case 'V':
+        return Only(CommandLineRequest::kVersion);
+      case 'C':
+        if (*optarg == '\0') return UsageError("-C wants the game's directory");
+        result.directory = optarg;
+        break;
+      case 'n':
+        dry_run = true;
+        break;
+      case kDaysOption:
+        if (!ReadIdleDays(optarg, result.idle_days)) {
+          return UsageError("--days wants a whole number of days from 1 to " +
+                            std::to_string(kMaxIdleDays) + ", not '" + optarg + "'");
+        }
+        days_given = true;
+        break;
+      case kListBackupsOption:
+        list_backups = true;
+        break;
+      case kRestoreOption:
+        // A stamp names a folder of TrovBackup, nothing outside it.
+        if (*optarg == '\0' || std::strchr(optarg, '/') || *optarg == '.') {
+          return UsageError(std::string("no backup is called '") + optarg + "'");
+        }
+        restore = true;
+        result.restore_stamp = optarg;
+        break;
+      case ':':
+        return UsageError("option '" + OptionAsTyped(element, optopt) + "' wants a value");
+      case '?':
+        // glibc reports the character itself for an unknown short option.
+        if (optopt == '?' && !element.starts_with("--")) return Only(CommandLineRequest::kHelp);
+        if (element.starts_with("--") && element.find('=') != std::string::npos && optopt != 0) {
+          return UsageError("option '" + OptionAsTyped(element, 0) + "' takes no value");
+        }
+        if (element.starts_with("--") && optopt == 0 && MatchesSeveral(element)) {
+          return UsageError("option '" + OptionAsTyped(element, 0) + "' is ambiguous");
+        }
+        return UsageError("unknown option '" + OptionAsTyped(element, optopt) + "'");
+      default:
+        return UsageError("unknown option '" + element + "'");
+    }
   }
-  size_t first = tail.find_first_not_of(' ');
-  return first == std::string::npos ? CommandLineRequest::kInteractive
-                                    : CommandLineRequest::kUnattended;
+
+  // Blank words are no text, as a command tail of blanks was none.
+  bool has_text = false;
+  for (const std::string& word : words) {
+    if (IsBlank(word)) continue;
+    if (NamesFolder(word)) {
+      return UsageError("'" + word + "' is a folder; to work in it use -C '" + word + "'");
+    }
+    has_text = true;
+  }
+
+  if (int(dry_run) + int(list_backups) + int(restore) > 1) {
+    return UsageError("--dry-run, --list-backups and --restore go one at a time");
+  }
+  if ((list_backups || restore) && has_text) {
+    return UsageError(std::string(list_backups ? "--list-backups" : "--restore") +
+                      " takes no other argument");
+  }
+  if (days_given && !dry_run && !has_text) {
+    return UsageError(
+        "--days is for the unattended purge: add an argument such as 'auto', or --dry-run");
+  }
+
+  if (list_backups) result.request = CommandLineRequest::kListBackups;
+  else if (restore) result.request = CommandLineRequest::kRestore;
+  else if (dry_run) result.request = CommandLineRequest::kDryRun;
+  else if (has_text) result.request = CommandLineRequest::kUnattended;
+  else result.request = CommandLineRequest::kInteractive;
+  return result;
+}
+
+std::string EnterDirectory(const std::string& directory) {
+  if (chdir(directory.c_str()) == 0) return "";
+  return "trovutil: cannot work in '" + directory + "': " + std::strerror(errno) + ". " + kTryHelp;
 }
 
 std::string UsageText() {
-  return "Usage: trovutil            the sysop's utility, run in the game's directory\n"
-         "       trovutil ANYTHING   the unattended purge of players idle over 30 days\n"
-         "       trovutil --help     this text\n"
-         "       trovutil --version  the version\n"
+  return "Usage: trovutil [-C DIR]                   the sysop's utility\n"
+         "       trovutil [-C DIR] [--days=N] WORD   the unattended purge (any WORD: auto)\n"
+         "       trovutil [-C DIR] [--days=N] -n     what that purge would do\n"
+         "       trovutil [-C DIR] --list-backups    the purges' backups, newest first\n"
+         "       trovutil [-C DIR] --restore=STAMP   put a backup back\n"
          "\n"
-         "Exit status: 0 done, 1 a failure (recorded in TROVUTIL.ERR), 2 no usable\n"
-         "terminal for the interactive program, 128+N ended by signal N.\n";
+         "Options:\n"
+         "  -C, --directory=DIR  work on the game in DIR as if started there\n"
+         "  -n, --dry-run        show what the purge would delete, touching nothing\n"
+         "      --days=N         delete players idle over N days (1-32767), not 30\n"
+         "      --list-backups   list the backup folders with their dates and players\n"
+         "      --restore=STAMP  restore backup STAMP, after backing up the present files\n"
+         "  -h, --help, -?, /?   this text\n"
+         "  -V, --version        the version\n"
+         "\n"
+         "Examples:\n"
+         "  trovutil -C /srv/bbs/trov -n       preview tonight's purge\n"
+         "  trovutil -C /srv/bbs/trov auto     purge now\n"
+         "\n"
+         "Exit status: 0 done; 1 a failure, recorded in TROVUTIL.ERR; 2 a usage error,\n"
+         "or no usable terminal for the interactive program; 75 another trovutil is\n"
+         "working on the game; 128+N ended by signal N.\n";
 }
 
-std::string VersionText() { return std::string("trovutil ") + TROV_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("trovutil ") + TROV_VERSION +
+         "\n"
+         "Copyright (c) 2026 the trovutil developers. MIT License.\n";
+}
 
 }  // namespace trov

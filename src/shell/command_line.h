@@ -5,11 +5,36 @@
 
 namespace trov {
 
-enum class CommandLineRequest { kInteractive, kUnattended, kHelp, kVersion };
+enum class CommandLineRequest {
+  kInteractive,
+  kUnattended,
+  kHelp,
+  kVersion,
+  kDryRun,
+  kListBackups,
+  kRestore,
+  kUsageError,
+};
 
-// Any argument text selects the unattended purge, except a lone request for
-// help or the version, which must never start a purge.
-CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments);
+constexpr int kDefaultIdleDays = 30;
+constexpr int kMaxIdleDays = 32767;
+
+struct CommandLine {
+  CommandLineRequest request = CommandLineRequest::kInteractive;
+  std::string directory;  // -C DIR; empty: stay where started
+  int idle_days = kDefaultIdleDays;
+  std::string restore_stamp;
+  std::string usage_error;  // the one line for stderr when request is kUsageError
+};
+
+// Options follow getopt_long's rules. Argument text that is no option selects
+// the unattended purge, as it always did; a request for help never does, and
+// neither does a mistyped option or a folder given where -C was meant.
+// Folder names are looked up relative to the directory the program started in.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// Changes to DIR for -C; returns the usage error line, or "" when it worked.
+std::string EnterDirectory(const std::string& directory);
 
 std::string UsageText();
 std::string VersionText();

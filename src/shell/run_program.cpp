@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/curses_terminal.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/purge_preview.h"
 #include "shell/command_line.h"
 #include "shell/error_trap.h"
 #include "shell/start_up.h"
@@ -31,6 +35,40 @@ constexpr int kExitNoTerminal = 2;
 // The unattended run that finds another run in its directory: try again later.
 constexpr int kExitBusyUnattended = 75;
 
+constexpr int kExitUsage = 2;
+
+// The usage and the version; a write that fails (a full disk) is status 1.
+int PrintOnStandardOutput(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "trovutil: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int UsageError(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return kExitUsage;
+}
+
+
+// The exit status of a run that ended without a failure.
+int RunRequest(Context& cx, const CommandLine& line, bool unattended) {
+  switch (line.request) {
+    case CommandLineRequest::kDryRun:
+      return PreviewPurge(cx, line.idle_days);
+    case CommandLineRequest::kListBackups:
+      return ListBackups(cx);
+    case CommandLineRequest::kRestore:
+      return RestoreBackup(cx, line.restore_stamp);
+    default:
+      break;
+  }
+  RunOutcome outcome = StartProgram(cx, unattended);
+  return outcome == RunOutcome::kUnattendedRefused ? kExitFailure : 0;
+}
+
 bool HasUsableTerminal() {
   const char* term = std::getenv("TERM");
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term && *term &&
@@ -40,25 +78,28 @@ bool HasUsableTerminal() {
 }  // namespace
 
 int Main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  CommandLineRequest request = ReadCommandLine(arguments);
-  if (request == CommandLineRequest::kHelp) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
+  CommandLine line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.request == CommandLineRequest::kHelp) return PrintOnStandardOutput(UsageText());
+  if (line.request == CommandLineRequest::kVersion) return PrintOnStandardOutput(VersionText());
+  if (line.request == CommandLineRequest::kUsageError) return UsageError(line.usage_error);
+  if (!line.directory.empty()) {
+    std::string why = EnterDirectory(line.directory);
+    if (!why.empty()) return UsageError(why);
   }
-  if (request == CommandLineRequest::kVersion) {
-    std::fputs(VersionText().c_str(), stdout);
-    return 0;
-  }
+  CommandLineRequest request = line.request;
   bool unattended = request == CommandLineRequest::kUnattended;
+  // The dry run, the backup list and the restore print plain lines and ask nothing.
+  bool tool = request == CommandLineRequest::kDryRun ||
+              request == CommandLineRequest::kListBackups ||
+              request == CommandLineRequest::kRestore;
   // One run at a time in the game directory, from here to the end of the run.
   RunLock lock = LockGameDirectory(".");
   if (lock.state() == RunLockState::kBusy) {
     std::fputs(kAnotherRunMessage, stderr);
-    return unattended ? kExitBusyUnattended : kExitNoTerminal;
+    return unattended || tool ? kExitBusyUnattended : kExitNoTerminal;
   }
-  bool has_terminal = HasUsableTerminal();
-  if (!unattended && !has_terminal) {
+  bool has_terminal = !tool && HasUsableTerminal();
+  if (!unattended && !tool && !has_terminal) {
     std::fputs(
         "trovutil: the interactive utility needs a terminal (standard input and output on a "
         "terminal, TERM set); start it with an argument for the unattended purge\n",
@@ -104,18 +145,21 @@ int Main(int argc, char** argv) {
   SilentSpeaker silent_speaker;
   std::unique_ptr<AlsaOutput> sound;
   std::unique_ptr<BackgroundPlayer> player;
-  if (!unattended) {
+  if (!unattended && !tool) {
     sound = std::make_unique<AlsaOutput>();
     player = std::make_unique<BackgroundPlayer>(*clock, sound.get());
   }
   Speaker& speaker = player ? static_cast<Speaker&>(*player) : silent_speaker;
   Machine machine{screen, *keyboard, *display, *clock, files, speaker, printer};
   Context cx{machine, {}, {}, false};
+  cx.unattended_idle_days = line.idle_days;
+
+  int run_status = 0;
 
   TrapOutcome outcome = RunUnderErrorTrap(
       cx,
       [&] {
-        StartProgram(cx, unattended);
+        run_status = RunRequest(cx, line, unattended);
         display->Present(screen);
       },
       // The record stays readable after the terminal's own screen is back.
@@ -124,7 +168,7 @@ int Main(int argc, char** argv) {
   if (transcript) transcript->Flush();
   if (terminal) terminal->Restore();
   if (!outcome.for_stderr.empty()) std::fputs(outcome.for_stderr.c_str(), stderr);
-  return outcome.status;
+  return outcome.status != 0 ? outcome.status : run_status;
 }
 
 }  // namespace trov

@@ -6,7 +6,7 @@
 # are checked against what is really installed.
 source "$(dirname "$0")/lib.sh"
 
-for tool in cpack dpkg-deb dpkg; do
+for tool in cpack dpkg-deb dpkg readelf; do
   if ! command -v $tool > /dev/null; then
     echo "SKIP: $tool is not installed"
     exit $SKIPPED
@@ -27,8 +27,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == trovutil ]] || fail "Package is '$(field Package)'"
 [[ $(field Version) == "$version" ]] || fail "Version is '$(field Version)', not $version"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture is '$(field Architecture)'"
-[[ $(field Maintainer) == "trovutil developers <trovutil@localhost>" ]] ||
+[[ $(field Maintainer) == "trovutil developers <trovutil@example.org>" ]] ||
   fail "Maintainer is '$(field Maintainer)'"
+[[ $(field Section) == utils ]] || fail "Section is '$(field Section)', not utils"
+[[ $(field Suggests) == cups-client ]] || fail "Suggests is '$(field Suggests)', not cups-client"
 depends=$(field Depends)
 # The package names, without versions.
 names=$(tr ',' '\n' <<< "$depends" | sed 's/^ *//; s/[ (].*//')
@@ -47,6 +49,24 @@ diff "$work/expected" "$work/packaged" > "$work/files.diff" || {
 }
 dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/trovutil" { print $1, $2 }' | grep -q '^-rwxr-xr-x root/root$' ||
   fail "usr/bin/trovutil is not -rwxr-xr-x root/root in the package"
+
+# The programs: stripped, with the relocations bound at start and read-only,
+# and (but in a sanitizer build) the checked forms of the string calls.
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in "$work"/unpacked/usr/bin/*; do
+  name=usr/bin/$(basename "$program")
+  # Read whole first: grep -q would end readelf early and fail the pipe.
+  sections=$(readelf -W -S "$program") dynamic=$(readelf -W -d "$program")
+  segments=$(readelf -W -l "$program") symbols=$(readelf -W --dyn-syms "$program")
+  grep -q '\.symtab' <<< "$sections" && fail "$name is not stripped"
+  grep -q 'BIND_NOW' <<< "$dynamic" || fail "$name is not linked with -z now"
+  grep -q 'GNU_RELRO' <<< "$segments" || fail "$name is not linked with -z relro"
+  grep -q '__stack_chk_fail' <<< "$symbols" || fail "$name has no stack protector"
+  if ! grep -q '__asan_init' <<< "$symbols"; then
+    grep -v '__stack_chk' <<< "$symbols" | grep -q '__[a-z]*_chk@' ||
+      fail "$name calls no checked function: built without _FORTIFY_SOURCE?"
+  fi
+done
 
 # Installed and removed in a root of its own.
 root=$work/root

@@ -45,11 +45,16 @@ expected_files() {
     bin/trovutil \
     share/doc/trovutil/NOT-BUGS.md \
     share/doc/trovutil/README.md \
+    share/doc/trovutil/changelog.gz \
+    share/doc/trovutil/copyright \
     share/doc/trovutil/examples/bbs-timed-event.txt \
     share/doc/trovutil/examples/trovutil-purge.crontab \
-    share/doc/trovutil/examples/trovutil-purge.service \
-    share/doc/trovutil/examples/trovutil-purge.timer \
-    share/man/man1/trovutil.1
-  # The WAV tool where the build has it.
-  [[ -x $build/trovtune ]] && echo bin/trovtune
+    share/doc/trovutil/examples/trovutil-purge@.service \
+    share/doc/trovutil/examples/trovutil-purge@.timer \
+    share/man/man1/trovutil.1.gz
+  # The WAV tool and its page where the build has it.
+  if [[ -x $build/trovtune ]]; then
+    echo bin/trovtune
+    echo share/man/man1/trovtune.1.gz
+  fi
 }

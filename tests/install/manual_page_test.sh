@@ -10,20 +10,36 @@ if ! command -v groff > /dev/null; then
   exit $SKIPPED
 fi
 
-out=$(groff -z -ww -man "$page" 2>&1)
-[[ $? -eq 0 && -z $out ]] || fail "groff -z -ww -man warns:"$'\n'"$out"
-if command -v man > /dev/null; then
-  out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
-  [[ -z $out ]] || fail "man --warnings warns:"$'\n'"$out"
-else
-  echo "note: man is not installed; groff alone checked the page"
-fi
+pages=("$page")
+[[ -x $build/trovtune ]] && pages+=("$build/trovtune.1")
+for each in "${pages[@]}"; do
+  [[ -f $each ]] || { fail "$each was not made"; continue; }
+  out=$(groff -z -ww -man "$each" 2>&1)
+  [[ $? -eq 0 && -z $out ]] || fail "groff -z -ww -man warns on $(basename "$each"):"$'\n'"$out"
+  if command -v man > /dev/null; then
+    out=$(MANWIDTH=80 man --warnings -l "$each" 2>&1 > /dev/null)
+    [[ -z $out ]] || fail "man --warnings warns on $(basename "$each"):"$'\n'"$out"
+  fi
+done
+command -v man > /dev/null || echo "note: man is not installed; groff alone checked the pages"
 
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "MAIN MENU" "UNATTENDED PURGE" \
   "EXIT STATUS" ENVIRONMENT FILES EXAMPLES BUGS "SEE ALSO"; do
   grep -qx "\.SH \"\?$section\"\?" "$page" || fail "no section $section"
 done
-grep -q '@[A-Z_]*@' "$page" && fail "a placeholder was left unfilled"
+grep -q '@[A-Z_]*@' "${pages[@]}" && fail "a placeholder was left unfilled"
+# Every option and exit status, in the page and in --help alike.
+usage=$("$build/trovutil" --help)
+exits=$(sed -n '/^\.SH "\?EXIT STATUS"\?$/,/^\.SH [^E]/p' "$page")
+for status in 0 1 2 75 128+; do
+  pattern=${status//+/\\+}
+  grep -qE "^\.BI? $pattern([^0-9]|$)" <<< "$exits" || fail "EXIT STATUS does not list $status"
+  grep -qE "(^|[ ;])$pattern([^0-9]|$)" <<< "$usage" || fail "--help does not give exit status $status"
+done
+for option in -C --directory --dry-run --days --list-backups --restore --help --version; do
+  grep -qF -- "${option//-/\\-}" "$page" || fail "the page does not describe $option"
+  grep -qF -- "$option" <<< "$usage" || fail "--help does not name $option"
+done
 # The files the program reads, writes or deletes.
 for file in Trov.CFG Trov.Log 'TrovData/Trov N' 'Game N .DAT' MailCntl.dat Mail.dat Junk.dat \
   Junk1.dat 'Junk\*.\*' 'Patch\*.dat' TrovBackup 'TROV N .Prt' TROVUTIL.ERR; do

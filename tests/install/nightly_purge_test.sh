@@ -69,7 +69,9 @@ new_game() {
   [[ $(wc -l < "$1.before") -gt 0 ]] || { echo "FAIL: the demo has no players"; exit 1; }
 }
 
-# cron: the line's command, after its five time fields, run by /bin/sh.
+# cron: the line's command, after its five time fields, run by /bin/sh (cron
+# turns \% into %; /bin/sh does the same). Run twice: the second night's
+# report is appended to the first's.
 game=$work/cron-game
 new_game "$game"
 line=$(grep -v '^#' "$examples/trovutil-purge.crontab" | grep -v '^$')
@@ -77,24 +79,34 @@ line=$(grep -v '^#' "$examples/trovutil-purge.crontab" | grep -v '^$')
 command=$(cut -d' ' -f6- <<< "$line" | fill_in "$game")
 "${bare_env[@]}" /bin/sh -c "$command" < /dev/null
 check_purged cron "$game" $?
-grep -q . "$game/trovutil-purge.log" || fail "cron: the purge's log is empty"
-grep -q $'\e' "$game/trovutil-purge.log" && fail "cron: the log holds escape sequences"
+"${bare_env[@]}" /bin/sh -c "$command" < /dev/null || fail "cron: the second night exited $?"
+log=$game/trovutil-purge-$(date +%Y-%m).log
+if [[ -f $log ]]; then
+  [[ $(grep -c "Clean Up Utility Finished" "$log") -eq 2 ]] ||
+    fail "cron: the month's log does not hold both nights' reports"
+  grep -q $'\e' "$log" && fail "cron: the log holds escape sequences"
+else
+  fail "cron: no log $(basename "$log"); the game holds: $(ls "$game")"
+fi
 
-# systemd: ExecStart in WorkingDirectory, its output not a terminal.
+# systemd: an instance of the template, its path the game's directory:
+# ExecStart in WorkingDirectory=%f, its output not a terminal.
 game=$work/systemd-game
 new_game "$game"
-service=$(fill_in "$game" < "$examples/trovutil-purge.service")
+service=$(sed "s|/usr/bin/trovutil|$prefix/bin/trovutil|g; s|%f|$game|g" \
+  "$examples/trovutil-purge@.service")
 directory=$(sed -n 's/^WorkingDirectory=//p' <<< "$service")
 exec_start=$(sed -n 's/^ExecStart=//p' <<< "$service")
 (cd "$directory" && "${bare_env[@]}" $exec_start < /dev/null > "$game/journal.log" 2>&1)
 check_purged systemd "$game" $?
 
-# The BBS event's one command line.
+# The BBS event's command line, started anywhere.
 game=$work/event-game
 new_game "$game"
-event=$(grep "^ *\/bin\/sh -c" "$examples/bbs-timed-event.txt" | sed 's/^ *//' | fill_in "$game")
-[[ -n $event ]] || fail "no one-line command in bbs-timed-event.txt"
-(cd "$work" && "${bare_env[@]}" /bin/sh -c "$event" < /dev/null > "$game/event.log" 2>&1)
+event=$(grep -m1 '^ *\/usr\/bin\/trovutil .* auto$' "$examples/bbs-timed-event.txt" | sed 's/^ *//' |
+  fill_in "$game")
+[[ -n $event ]] || fail "no event command line in bbs-timed-event.txt"
+(cd "$work" && "${bare_env[@]}" $event < /dev/null > "$game/event.log" 2>&1)
 check_purged "BBS event" "$game" $?
 
 finish

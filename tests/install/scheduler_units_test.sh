@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
-# The shipped systemd service and timer have what a nightly purge needs, and
-# systemd-analyze verify accepts them once their placeholders are filled in
-# (where systemd-analyze exists; skipped with a note otherwise).
+# The shipped systemd template pair has what a nightly purge needs, takes the
+# game's directory from its instance, and systemd-analyze verify accepts an
+# instance of it (where systemd-analyze exists; skipped with a note
+# otherwise). The README gives the same command lines as the examples.
 source "$(dirname "$0")/lib.sh"
 
 examples=$source/examples
-service=$examples/trovutil-purge.service
-timer=$examples/trovutil-purge.timer
+service=$examples/trovutil-purge@.service
+timer=$examples/trovutil-purge@.timer
+crontab=$examples/trovutil-purge.crontab
+readme=$source/README.md
 
 setting() { sed -n "s/^$2=//p" "$1"; }
 [[ $(setting "$service" Type) == oneshot ]] || fail "the service is not Type=oneshot"
-[[ $(setting "$service" WorkingDirectory) == /srv/bbs/trov ]] ||
-  fail "the service's WorkingDirectory is not the placeholder /srv/bbs/trov"
+[[ $(setting "$service" WorkingDirectory) == %f ]] ||
+  fail "the service's WorkingDirectory is not the instance's path %f"
+[[ $(setting "$service" ReadWritePaths) == %f ]] ||
+  fail "the service may write elsewhere than the instance's path: $(setting "$service" ReadWritePaths)"
 [[ $(setting "$service" ExecStart) == "/usr/bin/trovutil "?* ]] ||
   fail "the service does not start /usr/bin/trovutil with an argument"
-[[ $(setting "$timer" OnCalendar) == daily ]] || fail "the timer is not OnCalendar=daily"
-[[ $(setting "$timer" Persistent) == true ]] || fail "the timer is not Persistent=true"
+[[ $(setting "$timer" OnCalendar) == "*-*-* 04:30" ]] ||
+  fail "the timer is not at 04:30: $(setting "$timer" OnCalendar)"
+# No run at boot for a night missed, nor a random hour.
+[[ $(setting "$timer" Persistent) == false ]] || fail "the timer makes up missed nights at boot"
+grep -Eq '^(RandomizedDelaySec|OnBootSec|OnStartupSec)=' "$timer" &&
+  fail "the timer does not keep a fixed time of night"
 [[ $(setting "$timer" WantedBy) == timers.target ]] || fail "the timer is not wanted by timers.target"
+
+# The command lines of the README are those of the examples.
+enable='systemctl enable --now trovutil-purge@$(systemd-escape --path /srv/bbs/trov).timer'
+grep -qF "$enable" "$timer" || fail "the timer does not show: $enable"
+grep -qF "$enable" "$readme" || fail "the README does not show: $enable"
+cron_line=$(grep -v '^#' "$crontab" | grep -v '^$')
+grep -qxF "$cron_line" "$readme" || fail "the README does not hold the crontab line: $cron_line"
+[[ $cron_line == *" >> "* ]] || fail "the crontab line does not append to its log"
+grep -Eq '^[0-9*].* > ' "$readme" && fail "the README shows a crontab line that overwrites its log"
 
 if ! command -v systemd-analyze > /dev/null; then
   echo "note: systemd-analyze is not installed; the units were not verified"
@@ -26,20 +44,22 @@ fi
 prefix=$work/prefix
 install_into "$prefix"
 units=$work/units
-game=$work/game
+game="$work/the game"
 mkdir -p "$units" "$game"
-for unit in trovutil-purge.service trovutil-purge.timer; do
-  sed -e "s|/usr/bin/trovutil|$prefix/bin/trovutil|" -e "s|/srv/bbs/trov|$game|g" \
+for unit in trovutil-purge@.service trovutil-purge@.timer; do
+  sed -e "s|/usr/bin/trovutil|$prefix/bin/trovutil|" \
     "$prefix/share/doc/trovutil/examples/$unit" > "$units/$unit"
 done
-# The units' Documentation= is looked up with man: the installed page.
-out=$(MANPATH=$prefix/share/man systemd-analyze verify \
-  "$units/trovutil-purge.service" "$units/trovutil-purge.timer" 2>&1)
+instance=$(systemd-escape --path "$game")
+# systemd-analyze takes an instance's path and reads the template beside it;
+# the units' Documentation= is looked up with man: the installed page.
+verify() { MANPATH=$prefix/share/man systemd-analyze verify "$@" 2>&1; }
+out=$(verify "$units/trovutil-purge@$instance.service" "$units/trovutil-purge@$instance.timer")
 [[ $? -eq 0 && -z $out ]] || fail "systemd-analyze verify:"$'\n'"$out"
 
 # A broken unit is not let through in silence, so the check above means something.
-sed 's/^Type=oneshot/Type=oneshto/' "$units/trovutil-purge.service" > "$units/broken.service"
-out=$(MANPATH=$prefix/share/man systemd-analyze verify "$units/broken.service" 2>&1)
+sed 's/^Type=oneshot/Type=oneshto/' "$units/trovutil-purge@.service" > "$units/broken@.service"
+out=$(verify "$units/broken@$instance.service")
 [[ $? -ne 0 || -n $out ]] || fail "systemd-analyze verify said nothing of Type=oneshto"
 
 finish

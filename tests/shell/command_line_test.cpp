@@ -1,35 +1,286 @@
 #include "shell/command_line.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace trov {
 namespace {
 
-TEST(CommandLine, AnyArgumentTextSelectsThePurgeButAHelpRequestNever) {
+namespace fs = std::filesystem;
+using R = CommandLineRequest;
+
+std::string Shown(const std::vector<std::string>& arguments) {
+  std::string shown;
+  for (const auto& a : arguments) shown += "[" + a + "]";
+  return shown;
+}
+
+// Runs in a folder of its own, so that folder names in the cases mean what they say.
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    started_in_ = fs::current_path();
+    char name[] = "/tmp/trov-command-line.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    fs::create_directory(root_ / "game");
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(started_in_);
+    fs::remove_all(root_);
+  }
+  fs::path started_in_, root_;
+};
+
+TEST_F(CommandLineTest, EachArgumentSelectsOneRequest) {
   struct Case {
     std::vector<std::string> arguments;
-    CommandLineRequest expected;
+    R request;
+    std::string directory = "";
+    int idle_days = kDefaultIdleDays;
+    std::string stamp = "";
   } cases[] = {
-      {{}, CommandLineRequest::kInteractive},
-      {{""}, CommandLineRequest::kInteractive},
-      {{"   "}, CommandLineRequest::kInteractive},
-      {{"x"}, CommandLineRequest::kUnattended},
-      {{"purge", "now"}, CommandLineRequest::kUnattended},
-      {{"  /AUTO"}, CommandLineRequest::kUnattended},
-      {{"--help"}, CommandLineRequest::kHelp},
-      {{"-h"}, CommandLineRequest::kHelp},
-      {{"/?"}, CommandLineRequest::kHelp},
-      {{"--version"}, CommandLineRequest::kVersion},
-      // Only a lone request is one; anything more is argument text.
-      {{"--help", "x"}, CommandLineRequest::kUnattended},
-      {{"--HELP"}, CommandLineRequest::kUnattended},
-      {{"-help"}, CommandLineRequest::kUnattended},
+      {{}, R::kInteractive},
+      {{""}, R::kInteractive},
+      {{"   ", ""}, R::kInteractive},
+      // Any word or DOS switch is the purge, as it always was.
+      {{"x"}, R::kUnattended},
+      {{"AUTO"}, R::kUnattended},
+      {{"nightly"}, R::kUnattended},
+      {{"/A"}, R::kUnattended},
+      {{"purge", "now"}, R::kUnattended},
+      {{"  /AUTO"}, R::kUnattended},
+      {{"--", "-x"}, R::kUnattended},
+      // Help and version, also after other options and in a cluster.
+      {{"--help"}, R::kHelp},
+      {{"-h"}, R::kHelp},
+      {{"-?"}, R::kHelp},
+      {{"/?"}, R::kHelp},
+      {{"/h"}, R::kHelp},
+      {{"/H"}, R::kHelp},
+      {{"auto", "/?"}, R::kHelp},
+      {{"--help", "x"}, R::kHelp},
+      // Left inside a cluster: the next reading must start afresh.
+      {{"-hx"}, R::kHelp},
+      {{"-nh"}, R::kHelp},
+      {{"--he"}, R::kHelp},
+      {{"--version"}, R::kVersion},
+      {{"-V"}, R::kVersion},
+      // -C in every spelling; the last one counts.
+      {{"-C", "game"}, R::kInteractive, "game"},
+      {{"-Cgame", "auto"}, R::kUnattended, "game"},
+      {{"--directory=game"}, R::kInteractive, "game"},
+      {{"--directory", "/srv/x", "auto"}, R::kUnattended, "/srv/x"},
+      {{"-C", "a", "-C", "b"}, R::kInteractive, "b"},
+      {{"auto", "-C", "game"}, R::kUnattended, "game"},
+      // The dry run, the days, the backups.
+      {{"-n"}, R::kDryRun},
+      {{"--dry-run", "auto"}, R::kDryRun},
+      {{"-nCgame"}, R::kDryRun, "game"},
+      {{"--days=7", "auto"}, R::kUnattended, "", 7},
+      {{"--days", "32767", "-n"}, R::kDryRun, "", 32767},
+      {{"--days=1", "auto"}, R::kUnattended, "", 1},
+      {{"--days=030", "auto"}, R::kUnattended, "", 30},
+      {{"--list-backups"}, R::kListBackups},
+      {{"--restore=20250101-043000"}, R::kRestore, "", 30, "20250101-043000"},
+      {{"-C", "game", "--restore", "20250101-043000"}, R::kRestore, "game", 30,
+       "20250101-043000"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const auto& a : c.arguments) shown += "[" + a + "]";
-    EXPECT_EQ(ReadCommandLine(c.arguments), c.expected) << shown;
+    CommandLine line = ReadCommandLine(c.arguments);
+    SCOPED_TRACE(Shown(c.arguments));
+    EXPECT_EQ(line.request, c.request);
+    EXPECT_EQ(line.directory, c.directory);
+    EXPECT_EQ(line.idle_days, c.idle_days);
+    EXPECT_EQ(line.restore_stamp, c.stamp);
+    EXPECT_EQ(line.usage_error, "");
   }
+}
+
+TEST_F(CommandLineTest, AMistakeIsAUsageErrorThatNamesIt) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string named;
+  } cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"-nx"}, "unknown option '-x'"},
+      {{"--HELP"}, "unknown option '--HELP'"},
+      {{"-HELP"}, "unknown option '-H'"},
+      {{"--bogus=3"}, "unknown option '--bogus'"},
+      {{"-"}, "unknown option '-'"},
+      {{"auto", "-x"}, "unknown option '-x'"},
+      {{"--d"}, "option '--d' is ambiguous"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-C"}, "option '-C' wants a value"},
+      {{"--directory"}, "option '--directory' wants a value"},
+      {{"--restore"}, "option '--restore' wants a value"},
+      {{"-C", ""}, "-C wants the game's directory"},
+      // A folder where -C was meant, relative to where the program started.
+      {{"game"}, "'game' is a folder; to work in it use -C 'game'"},
+      {{"auto", "."}, "'.' is a folder"},
+      {{"--", "/"}, "'/' is a folder"},
+      {{"--days=0", "auto"}, "--days wants a whole number of days from 1 to 32767, not '0'"},
+      {{"--days=32768", "auto"}, "not '32768'"},
+      {{"--days=-5", "auto"}, "not '-5'"},
+      {{"--days=7.5", "auto"}, "not '7.5'"},
+      {{"--days=", "auto"}, "not ''"},
+      {{"--days=99999999999999999999", "auto"}, "not '99999999999999999999'"},
+      {{"--days=7"}, "--days is for the unattended purge"},
+      {{"--days=7", "--list-backups"}, "--days is for the unattended purge"},
+      {{"-n", "--list-backups"}, "one at a time"},
+      {{"--restore=a", "--restore=b", "-n"}, "one at a time"},
+      {{"--list-backups", "auto"}, "--list-backups takes no other argument"},
+      {{"--restore=x", "auto"}, "--restore takes no other argument"},
+      {{"--restore=../../etc"}, "no backup is called '../../etc'"},
+      {{"--restore=a/b"}, "no backup is called 'a/b'"},
+      {{"--restore="}, "no backup is called ''"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = ReadCommandLine(c.arguments);
+    SCOPED_TRACE(Shown(c.arguments));
+    EXPECT_EQ(line.request, R::kUsageError);
+    EXPECT_TRUE(line.usage_error.starts_with("trovutil: ")) << line.usage_error;
+    EXPECT_NE(line.usage_error.find(c.named), std::string::npos) << line.usage_error;
+    EXPECT_TRUE(line.usage_error.ends_with("Try 'trovutil --help'.")) << line.usage_error;
+    EXPECT_EQ(line.usage_error.find('\n'), std::string::npos);
+  }
+}
+
+TEST_F(CommandLineTest, EnteringADirectoryChangesTheWorkingDirectoryOrSaysWhy) {
+  EXPECT_EQ(EnterDirectory("game"), "");
+  EXPECT_EQ(fs::current_path(), root_ / "game");
+  std::string why = EnterDirectory("no-such");
+  EXPECT_EQ(why, "trovutil: cannot work in 'no-such': No such file or directory. "
+                 "Try 'trovutil --help'.");
+  std::ofstream(root_ / "game" / "plain") << "x";
+  EXPECT_NE(EnterDirectory("plain").find("Not a directory"), std::string::npos);
+  EXPECT_EQ(fs::current_path(), root_ / "game");
+}
+
+TEST(CommandLineTexts, FitAnEightyColumnTerminal) {
+  for (const std::string& text : {UsageText(), VersionText()}) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+// ---- The program itself: status, what it prints, what it changes. ----
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = fs::relative(entry.path(), folder).string();
+    files[name] = entry.is_regular_file() ? ReadWhole(entry.path()) : "<folder>";
+  }
+  return files;
+}
+
+// build/trovutil with no terminal, started in `where`; stdout goes to `out_path`.
+ProgramRun RunProgram(const fs::path& where, const std::vector<std::string>& arguments,
+               const fs::path& out_path, const fs::path& err_path) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(where.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(TROVUTIL_PROGRAM)};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TROVUTIL_PROGRAM, argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (out_path != "/dev/full") run.out = ReadWhole(out_path);
+  run.err = ReadWhole(err_path);
+  return run;
+}
+
+TEST_F(CommandLineTest, TheProgramAnswersEachArgumentWithItsStatusAndTouchesOnlyWhatItShould) {
+  const fs::path game = root_ / "game";
+  const fs::path other = root_ / "other";
+  fs::create_directory(other);
+  struct Case {
+    std::vector<std::string> arguments;
+    bool in_other;  // started beside the game rather than in it
+    int status;
+    std::string out_has, err_has;  // "*": what the purge logs is not checked here
+    bool changes_game;
+  } cases[] = {
+      {{"--help"}, false, 0, "Usage: trovutil", "", false},
+      {{"/?"}, false, 0, "Usage: trovutil", "", false},
+      {{"-V"}, false, 0, "trovutil " TROV_VERSION "\nCopyright", "", false},
+      {{"--bogus"}, false, 2, "", "unknown option '--bogus'. Try 'trovutil --help'.", false},
+      {{"--HELP"}, false, 2, "", "unknown option '--HELP'", false},
+      {{"../game"}, false, 2, "", "is a folder; to work in it use -C", false},
+      {{"-C", "no-such", "auto"}, true, 2, "", "cannot work in 'no-such'", false},
+      {{"--days=0", "auto"}, false, 2, "", "--days wants a whole number", false},
+      // The interactive program needs a terminal; there is none here.
+      {{}, false, 2, "", "needs a terminal", false},
+      {{"-C", "../game"}, true, 2, "", "needs a terminal", false},
+      // The purge clears the work files away, in the game -C names.
+      {{"auto"}, false, 0, "Automatic Clean Up", "*", true},
+      {{"-C", "../game", "/A"}, true, 0, "Automatic Clean Up", "*", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    std::ofstream(game / "Junk1.dat") << "work file";
+    auto before = Snapshot(game);
+    auto other_before = Snapshot(other);
+    ProgramRun run = RunProgram(c.in_other ? other : game, c.arguments, root_ / "out", root_ / "err");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.out_has.empty()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_NE(run.out.find(c.out_has), std::string::npos) << run.out;
+    }
+    if (c.err_has.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else if (c.err_has != "*") {
+      EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    }
+    if (c.status == 2) {
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(Snapshot(game) != before, c.changes_game);
+    EXPECT_EQ(Snapshot(other), other_before);
+  }
+}
+
+TEST_F(CommandLineTest, AUsageThatCannotBeWrittenIsAFailure) {
+  ProgramRun run = RunProgram(root_ / "game", {"--help"}, "/dev/full", root_ / "err");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write to standard output"), std::string::npos) << run.err;
 }
 
 }  // namespace
