@@ -67,21 +67,25 @@ Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from,
 }
 
 // The letter in `live_slot` changes places with the free record in
-// `free_slot`, its line numbers rewritten by the slot rule; its lines follow.
+// `free_slot`, its line numbers rewritten by the slot rule. Its lines are
+// copied into the hole first, then the letter is written there, then its old
+// slot is freed: a stop at any point leaves the letter live with its own
+// lines, at worst in both slots.
 void MoveLetterDown(Files& files, int index, const Hole& hole) {
   std::string free_bytes = files.Get(index, hole.free_slot);
   MailCntlRecord letter = DecodeMailCntl(files.Get(index, hole.live_slot));
   letter.FirstLine = FirstLineOfSlot(hole.free_slot);
   letter.LastLine = LastLineOfSlot(hole.free_slot);
-  files.Put(index, hole.live_slot, free_bytes);
-  files.Put(index, hole.free_slot, EncodeMailCntl(letter));
-  files.Close(index);
 
   int text = OpenMailText(files);
   std::int64_t from = LinesPerLetter * (hole.live_slot - 1) + 1;
   std::int64_t to = letter.FirstLine;
   for (int j = 0; j < LinesPerLetter; ++j) files.Put(text, to + j, files.Get(text, from + j));
   files.Close(text);
+
+  files.Put(index, hole.free_slot, EncodeMailCntl(letter));
+  files.Put(index, hole.live_slot, free_bytes);
+  files.Close(index);
 }
 
 // Records 1 to `records` of an open file into a fresh work file; closes both.
