@@ -143,19 +143,18 @@ void ReadUserMail(Context& cx, int log_file, std::int64_t user) {
       bool reply_offered = letter.ToUser == sysop && letter.FromUser != sysop;
       DrawLetterScreen(cx, user == sysop, cur, count, letter, reply_offered);
       LetterKey key = WaitLetterKey(cx, reply_offered);
+      while (key == LetterKey::kReply && !IsUserInLog(files, log_file, letter.FromUser)) {
+        // No record to address: the letter stays on screen and the next key acts on it.
+        screen.Locate(kNoticeRow, 1);
+        screen.Print(kNoSenderNotice);
+        key = WaitLetterKey(cx, reply_offered);
+      }
       if (key == LetterKey::kQuit) return;
       if (key == LetterKey::kNext) {
         ++cur;
       } else if (key == LetterKey::kPrevious) {
         cur = cur - 1 < 1 ? count : cur - 1;
       } else {
-        if (key == LetterKey::kReply && !IsUserInLog(files, log_file, letter.FromUser)) {
-          // No record to address: the letter stays, and so does its place in the walk.
-          screen.Locate(kNoticeRow, 1);
-          screen.Print(kNoSenderNotice);
-          Delay(cx, kMessageSeconds);
-          continue;
-        }
         // The letter answered goes whether or not the answer was sent.
         if (key == LetterKey::kReply) SendMailToUser(cx, log_file, letter.FromUser);
         if (auto last = DeleteAndFindLastAddressee(files, slot)) {
