@@ -97,16 +97,34 @@ void CopyToWorkFile(Files& files, int source, std::int64_t records) {
   files.Close(work);
 }
 
-// The index is open and its letters fill slots 1 to `live`.
-void CutMailFiles(Files& files, int index, std::int64_t live) {
-  // A work file left by an interrupted run would add its tail to the copies.
+// A work file left by an interrupted run would add its tail to the copies.
+void RemoveWorkFile(Files& files) {
   if (files.Exists(kWorkFile)) files.Kill(kWorkFile);
+}
+
+// The index is open and its letters fill slots 1 to `live`.
+void CutIndex(Files& files, int index, std::int64_t live) {
+  RemoveWorkFile(files);
   CopyToWorkFile(files, index, live);
   RunCommandLine(files, "Copy Junk1.dat MailCntl.dat > Junk.dat");
   RunCommandLine(files, "Del Junk1.dat > Junk.dat");
+}
+
+void CutText(Files& files, std::int64_t live) {
+  RemoveWorkFile(files);
   CopyToWorkFile(files, OpenMailText(files), live * LinesPerLetter);
   RunCommandLine(files, "Copy Junk1.dat Mail.dat > Junk.dat");
   RunCommandLine(files, "Del Junk1.dat > Junk.dat");
+}
+
+// Lines past the last letter's: what a run stopped between cutting the index
+// and cutting the text leaves behind.
+bool TextRunsPastTheLetters(Files& files, std::int64_t live) {
+  if (!files.Exists(kMailTextName)) return false;
+  int text = OpenMailText(files);
+  std::int64_t lines = MailRecordCount(files, text);
+  files.Close(text);
+  return lines > live * LinesPerLetter;
 }
 
 }  // namespace
@@ -158,7 +176,10 @@ void CompressMail(Context& cx) {
     RunCommandLine(files, "Del Mail*.dat > Junk.dat");
     return;
   }
-  if (live == records) return;
+  if (live == records) {
+    if (TextRunsPastTheLetters(files, live)) CutText(files, live);
+    return;
+  }
 
   // Each pass fills the lowest hole with the next letter above it, so the
   // letters keep their order and the files agree after every pass.
@@ -174,7 +195,8 @@ void CompressMail(Context& cx) {
     from = hole.free_slot + 1;
     free_above = hole.live_slot;
   }
-  CutMailFiles(files, index, live);
+  CutIndex(files, index, live);
+  CutText(files, live);
 }
 
 }  // namespace trov
