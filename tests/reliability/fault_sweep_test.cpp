@@ -204,7 +204,8 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
   const test::MailLetters letters_whole = test::LettersOf(clean.after);
   SweepCount count;
   auto judge = [&](const RunResult& run, std::string problems, int k, const char* what) {
-    std::string mail = test::MailProblems(letters_before, letters_whole, test::LettersOf(run.after));
+    std::string mail =
+        test::MailProblems(letters_before, letters_whole, test::LettersOf(run.after));
     if (!mail.empty()) problems += " mail:" + mail;
     ++count.injected;
     if (problems.empty()) {

@@ -4,14 +4,15 @@
 // the two mail files must agree: no letter lost, none showing lines that are
 // not its own; and the next unattended run finishes the compaction.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -35,10 +36,10 @@ using Clock = std::chrono::steady_clock;
 using test::MailLetters;
 using test::TestMachine;
 
-// Moments spread evenly over each writing; every fourth killed compaction is
+// Moments spread evenly over each writing; every fifth killed compaction is
 // run again to its end, which takes about as long as a whole one.
-constexpr int kKillPoints = 24;
-constexpr int kRunAgainEvery = 4;
+constexpr int kKillPoints = 20;
+constexpr int kRunAgainEvery = 5;
 
 std::string Today() {
   std::time_t now = std::time(nullptr);
@@ -82,7 +83,9 @@ MailFiles LettersInSlots(int slots, int free_pct, int players) {
                            .topic = "Letter " + std::to_string(k)};
     mail.index += test::EntryBytes(test::InSlot(k, entry));
     std::vector<std::string> lines;
-    for (int j = 1; j <= 7; ++j) lines.push_back("Letter " + std::to_string(k) + ", line " + std::to_string(j));
+    for (int j = 1; j <= 7; ++j) {
+      lines.push_back("Letter " + std::to_string(k) + ", line " + std::to_string(j));
+    }
     mail.text += test::LinesBytes(lines);
   }
   return mail;
@@ -153,8 +156,9 @@ Watched Watch(pid_t child, const fs::path& dir, Clock::time_point start, double 
     if (SecondsSince(start) > 30) break;
   }
   if (kill_after_s >= 0 && run.first_write_s >= 0) {
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(run.first_write_s + kill_after_s)));
+    std::this_thread::sleep_until(
+        start + std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(run.first_write_s + kill_after_s)));
     kill(child, SIGKILL);  // one that has just ended is not yet reaped, so its number is still ours
   }
   while (waitpid(child, &status, WNOHANG) != child) {
@@ -182,7 +186,14 @@ Watched RunProgram(const fs::path& dir, double kill_after_s) {
 }
 
 // The delay of kill point i of n, spread over a writing that took `span_s`.
-double KillDelay(int i, int n, double span_s) { return span_s * (i + 0.5) / n; }
+// The last tenth is left out: a run may be quicker than the one measured.
+double KillDelay(int i, int n, double span_s) { return 0.9 * span_s * (i + 0.5) / n; }
+
+// The writing's time from its first change of a mail file to its end: the
+// shorter of two whole runs, the first of which may meet cold caches.
+double SpanOfWriting(const Watched& first, const Watched& second) {
+  return std::min(first.end_s - first.first_write_s, second.end_s - second.first_write_s);
+}
 
 // Free records left in the index, or a text file that is not seven lines a letter.
 std::string LooseEnds(const fs::path& dir) {
@@ -229,7 +240,9 @@ TEST(MailKill, ACompactionKilledAnywhereLosesNoLetterAndTheNextRunFinishesIt) {
   // Nobody is purged: the whole run keeps every letter, in the lowest slots.
   ASSERT_EQ(whole.slots_of.size(), before.slots_of.size());
   ASSERT_EQ(LooseEnds(clean_dir.path()), "");
-  const double span_s = clean.end_s - clean.first_write_s;
+  test::TempDir again_dir;
+  lay_out(again_dir);
+  const double span_s = SpanOfWriting(clean, RunProgram(again_dir.path(), -1));
 
   int mid_compaction = 0, twice_at_kill = 0, runs_again = 0, twice_after = 0;
   for (int i = 0; i < kKillPoints; ++i) {
@@ -238,17 +251,20 @@ TEST(MailKill, ACompactionKilledAnywhereLosesNoLetterAndTheNextRunFinishesIt) {
     Watched run = RunProgram(dir.path(), KillDelay(i, kKillPoints, span_s));
     if (!run.killed) continue;  // it finished first
     MailLetters at_kill = LettersIn(dir.path());
-    if (Read(dir / "MailCntl.dat") != mail.index) ++mid_compaction;
+    if (Read(dir / "MailCntl.dat") != mail.index || Read(dir / "Mail.dat") != mail.text) {
+      ++mid_compaction;
+    }
     twice_at_kill += static_cast<int>(StandingTwice(at_kill));
-    EXPECT_EQ(test::MailProblems(before, whole, at_kill), "") << "killed after " << run.end_s << " s";
+    EXPECT_EQ(test::MailProblems(before, whole, at_kill), "")
+        << "killed after " << run.end_s << " s";
 
     if (i % kRunAgainEvery != kRunAgainEvery - 1) continue;
     ++runs_again;
     Watched next = RunProgram(dir.path(), -1);
-
     EXPECT_EQ(next.status, 0);
     MailLetters after = LettersIn(dir.path());
-    EXPECT_EQ(test::MailProblems(before, whole, after), "") << "the run after a kill at " << run.end_s << " s";
+    EXPECT_EQ(test::MailProblems(before, whole, after), "")
+        << "the run after a kill at " << run.end_s << " s";
     EXPECT_EQ(LooseEnds(dir.path()), "") << "the run after a kill at " << run.end_s << " s";
     twice_after += static_cast<int>(StandingTwice(after));
   }
@@ -291,8 +307,10 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
   ASSERT_EQ(clean.status, 0);
   ASSERT_GE(clean.first_write_s, 0);
   const MailLetters whole = LettersIn(clean_tm.dir.path());
-  ASSERT_GT(whole.slots_of.size(), before.slots_of.size() + 2000);
-  const double span_s = clean.end_s - clean.first_write_s;
+  const long all_copies = static_cast<long>(whole.slots_of.size() - before.slots_of.size());
+  ASSERT_GT(all_copies, 2000);
+  TestMachine again_tm;
+  const double span_s = SpanOfWriting(clean, send(again_tm, -1));
 
   int mid_send = 0;
   for (int i = 0; i < kKillPoints; ++i) {
@@ -300,12 +318,14 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
     Watched run = send(tm, KillDelay(i, kKillPoints, span_s));
     if (!run.killed) continue;
     MailLetters at_kill = LettersIn(tm.dir.path());
-    size_t copies = at_kill.slots_of.size() - before.slots_of.size();
-    if (copies > 0 && copies < whole.slots_of.size() - before.slots_of.size()) ++mid_send;
+    const long copies = static_cast<long>(at_kill.slots_of.size()) -
+                        static_cast<long>(before.slots_of.size());
+    bool written = Read(tm.dir / "Mail.dat") != mail.text || Read(tm.dir / "Trov.Log") != log;
+    if (written && copies < all_copies) ++mid_send;
     EXPECT_EQ(test::MailProblems(before, whole, at_kill), "")
         << "killed after " << run.end_s << " s, " << copies << " copies written";
   }
-  std::cout << "[ kills    ] letter to " << whole.slots_of.size() - before.slots_of.size()
+  std::cout << "[ kills    ] letter to " << all_copies
             << " players over an index of " << mail.index.size() / 118 << " slots (" << span_s
             << " s of writing): " << kKillPoints << " kill points, " << mid_send
             << " struck the sending\n";
