@@ -5,6 +5,7 @@
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "platform/failure.h"
+#include "platform/signals.h"
 
 namespace trov {
 
@@ -137,9 +138,9 @@ void WriteLetter(Files& files, std::int64_t slot, const Letter& letter) {
   record.Word112 = 1;
   record.FirstLine = FirstLineOfSlot(slot);
   record.LastLine = LastLineOfSlot(slot);
-  int index = OpenMailIndex(files);
-  files.Put(index, slot, EncodeMailCntl(record));
-  files.Close(index);
+  // The lines go down before the index record that makes the letter live: a
+  // stop in between leaves the slot free, never a letter showing old text.
+  DeferSignals letter_step;
   int text = OpenMailText(files);
   for (int j = 1; j <= LinesPerLetter; ++j) {
     MailLineRecord line;
@@ -148,6 +149,9 @@ void WriteLetter(Files& files, std::int64_t slot, const Letter& letter) {
     files.Put(text, record.FirstLine - 1 + j, EncodeMailLine(line));
   }
   files.Close(text);
+  int index = OpenMailIndex(files);
+  files.Put(index, slot, EncodeMailCntl(record));
+  files.Close(index);
 }
 
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot) {

@@ -76,7 +76,7 @@ struct Letter {
   std::array<std::string, LinesPerLetter> lines;
 };
 
-// The index record, then the seven lines. Nothing is written when the slot's
+// The seven lines, then the index record. Nothing is written when the slot's
 // line numbers or the users do not fit their fields.
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter);
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot);

@@ -68,21 +68,25 @@ Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from,
 }
 
 // The letter in `live_slot` changes places with the free record in
-// `free_slot`, its line numbers rewritten by the slot rule; its lines follow.
+// `free_slot`, its line numbers rewritten by the slot rule. Its lines are
+// copied into the hole first, then the letter is written there, then its old
+// slot is freed: a stop at any point leaves the letter live with its own
+// lines, at worst in both slots.
 void MoveLetterDown(Files& files, int index, const Hole& hole) {
   std::string free_bytes = files.Get(index, hole.free_slot);
   MailCntlRecord letter = DecodeMailCntl(files.Get(index, hole.live_slot));
   letter.FirstLine = FirstLineOfSlot(hole.free_slot);
   letter.LastLine = LastLineOfSlot(hole.free_slot);
-  files.Put(index, hole.live_slot, free_bytes);
-  files.Put(index, hole.free_slot, EncodeMailCntl(letter));
-  files.Close(index);
 
   int text = OpenMailText(files);
   std::int64_t from = LinesPerLetter * (hole.live_slot - 1) + 1;
   std::int64_t to = letter.FirstLine;
   for (int j = 0; j < LinesPerLetter; ++j) files.Put(text, to + j, files.Get(text, from + j));
   files.Close(text);
+
+  files.Put(index, hole.free_slot, EncodeMailCntl(letter));
+  files.Put(index, hole.live_slot, free_bytes);
+  files.Close(index);
 }
 
 // Records 1 to `records` of an open file into a fresh work file; closes both.
@@ -94,16 +98,34 @@ void CopyToWorkFile(Files& files, int source, std::int64_t records) {
   files.Close(work);
 }
 
-// The index is open and its letters fill slots 1 to `live`.
-void CutMailFiles(Files& files, int index, std::int64_t live) {
-  // A work file left by an interrupted run would add its tail to the copies.
+// A work file left by an interrupted run would add its tail to the copies.
+void RemoveWorkFile(Files& files) {
   if (files.Exists(kWorkFile)) files.Kill(kWorkFile);
+}
+
+// The index is open and its letters fill slots 1 to `live`.
+void CutIndex(Files& files, int index, std::int64_t live) {
+  RemoveWorkFile(files);
   CopyToWorkFile(files, index, live);
   RunCommandLine(files, "Copy Junk1.dat MailCntl.dat > Junk.dat");
   RunCommandLine(files, "Del Junk1.dat > Junk.dat");
+}
+
+void CutText(Files& files, std::int64_t live) {
+  RemoveWorkFile(files);
   CopyToWorkFile(files, OpenMailText(files), live * LinesPerLetter);
   RunCommandLine(files, "Copy Junk1.dat Mail.dat > Junk.dat");
   RunCommandLine(files, "Del Junk1.dat > Junk.dat");
+}
+
+// Lines past the last letter's: what a run stopped between cutting the index
+// and cutting the text leaves behind.
+bool TextRunsPastTheLetters(Files& files, std::int64_t live) {
+  if (!files.Exists(kMailTextName)) return false;
+  int text = OpenMailText(files);
+  std::int64_t lines = MailRecordCount(files, text);
+  files.Close(text);
+  return lines > live * LinesPerLetter;
 }
 
 }  // namespace
@@ -155,7 +177,10 @@ void CompressMail(Context& cx) {
     RunCommandLine(files, "Del Mail*.dat > Junk.dat");
     return;
   }
-  if (live == records) return;
+  if (live == records) {
+    if (TextRunsPastTheLetters(files, live)) CutText(files, live);
+    return;
+  }
 
   // Each pass fills the lowest hole with the next letter above it, so the
   // letters keep their order and the files agree after every pass.
@@ -173,7 +198,8 @@ void CompressMail(Context& cx) {
     from = hole.free_slot + 1;
     free_above = hole.live_slot;
   }
-  CutMailFiles(files, index, live);
+  CutIndex(files, index, live);
+  CutText(files, live);
 }
 
 }  // namespace trov

@@ -13,6 +13,10 @@ namespace trov {
 namespace {
 
 constexpr float kMessageSeconds = 3;
+// Below the key prompt of a letter of seven lines.
+constexpr int kNoticeRow = 20;
+constexpr std::string_view kNoSenderNotice =
+    "  The sender is not in the user log: no reply can go, sorry!";
 
 void ShowMessage(Context& cx, std::string_view text) {
   cx.m.screen.Locate(3, 1);
@@ -36,10 +40,14 @@ std::int64_t IndexRecords(Files& files) {
   return records;
 }
 
-// A letter may name a user the log does not hold (0, negative, past its end):
-// there is no flag to set then.
+// A letter may name a user the log does not hold (0, negative, past its end).
+bool IsUserInLog(Files& files, int log_file, std::int64_t user) {
+  return user >= 1 && user <= RecordCount(files, log_file);
+}
+
+// There is no flag to set for a user the log does not hold.
 void SetMailWaiting(Files& files, int log_file, std::int64_t user, std::int16_t value) {
-  if (user < 1 || user > RecordCount(files, log_file)) return;
+  if (!IsUserInLog(files, log_file, user)) return;
   UserRecord record = ReadUser(files, log_file, user);
   record.MailWaiting = value;
   WriteUser(files, log_file, user, record);
@@ -135,6 +143,12 @@ void ReadUserMail(Context& cx, int log_file, std::int64_t user) {
       bool reply_offered = letter.ToUser == sysop && letter.FromUser != sysop;
       DrawLetterScreen(cx, user == sysop, cur, count, letter, reply_offered);
       LetterKey key = WaitLetterKey(cx, reply_offered);
+      while (key == LetterKey::kReply && !IsUserInLog(files, log_file, letter.FromUser)) {
+        // No record to address: the letter stays on screen and the next key acts on it.
+        screen.Locate(kNoticeRow, 1);
+        screen.Print(kNoSenderNotice);
+        key = WaitLetterKey(cx, reply_offered);
+      }
       if (key == LetterKey::kQuit) return;
       if (key == LetterKey::kNext) {
         ++cur;

@@ -252,6 +252,17 @@ TEST(CompressMail, NoFreeSlotChangesNeitherFile) {
   EXPECT_EQ(FilesIn(tm), (Names{"MailCntl.dat", "Mail.dat", "Trov.Log"}));
 }
 
+TEST(CompressMail, LinesLeftPastTheLettersByARunStoppedBetweenTheTwoCutsAreCut) {
+  TestMachine tm;
+  // The index already cut to its letters; the text still holds a letter's
+  // lines and a piece of a record beyond theirs.
+  WriteMail(tm, Fixture{}, {{1, 1}, {1, 2}}, LetterLines(3) + "tail");
+  CompressMail(tm.cx);
+  EXPECT_EQ(tm.ReadFile("MailCntl.dat"), ExpectedIndex({1, 2}));
+  EXPECT_EQ(tm.ReadFile("Mail.dat"), ExpectedText({1, 2}));
+  EXPECT_EQ(FilesIn(tm), (Names{"MailCntl.dat", "Mail.dat", "Trov.Log", "Junk.dat"}));
+}
+
 TEST(CompressMail, NoLetterInUseRemovesBothMailFiles) {
   struct Case {
     const char* name;

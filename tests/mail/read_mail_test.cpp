@@ -345,6 +345,36 @@ TEST(ReadUserMail, ReplyAbandonedStillDeletesTheLetterAnswered) {
   EXPECT_EQ(tm.ReadFile("Trov.Log"), f.LogWithFlags(0, 1));
 }
 
+TEST(ReadUserMail, AReplyToASenderTheLogDoesNotHoldIsRefusedAndTheReaderGoesOn) {
+  // The log holds users 1 to 3.
+  for (int sender : {0, -5, 4, 32767}) {
+    SCOPED_TRACE(sender);
+    SteppedRig rig;
+    MailFixture f;
+    f.slots[0].replace(2, 2, Le16(sender));
+    f.WriteTo(rig);
+    rig.keyboard.Type("rrnq");
+    int log_file = OpenUserLog(rig.tm.files);
+    ReadUserMail(rig.cx, log_file, 1);
+    rig.tm.files.Close(log_file);
+
+    const std::vector<Screen>& seen = rig.keyboard.seen;
+    ASSERT_EQ(seen.size(), 4u);
+    const std::string notice = "  The sender is not in the user log: no reply can go, sorry!";
+    for (int r = 1; r <= 25; ++r) {
+      // The letter stays as it was, the notice under its prompt, for every R.
+      EXPECT_EQ(Row(seen[1], r), r == 20 ? notice : Row(seen[0], r)) << "row " << r;
+      EXPECT_EQ(Row(seen[2], r), Row(seen[1], r)) << "row " << r;
+    }
+    EXPECT_EQ(Row(seen[0], 18), "  => N)ext, P)revious, D)elete, R)eply, Q)uit <=");
+    EXPECT_EQ(Row(seen[3], 1), "                    Reading SYSOP Mail, Letter 2 of 2");
+    EXPECT_EQ(rig.tm.ReadFile("MailCntl.dat"), f.Index());
+    EXPECT_EQ(rig.tm.ReadFile("Mail.dat"), f.text);
+    EXPECT_EQ(rig.tm.ReadFile("Trov.Log"), f.Log());
+    EXPECT_FLOAT_EQ(static_cast<float>(rig.tm.clock.slept_seconds()), 2.0f);
+  }
+}
+
 TEST(ReadUserMail, EachWayOfHavingNoMailSaysSo) {
   const std::string sysop_heading = std::string(28, ' ') + "Reading SYSOP Mail";
   const std::string heading = std::string(31, ' ') + "Reading Mail";

@@ -2,7 +2,8 @@
 // error the disk can give: the run must end in the error record (or, when
 // even that cannot be written, end cleanly), and every file must be left as
 // it was before the operation or as the operation had made it up to the call
-// that failed.
+// that failed, and the two mail files must agree with each other: no letter
+// lost, none showing lines that are not its own.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "reliability/fault_game.h"
 #include "reliability/fault_host.h"
+#include "reliability/mail_letters.h"
 #include "shell/error_record.h"
 #include "shell/error_trap.h"
 #include "shell/start_up.h"
@@ -198,8 +200,13 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
   const int last = static_cast<int>(clean.calls.size());
   ASSERT_GT(last, first) << "the operation makes no file call";
 
+  const test::MailLetters letters_before = test::LettersOf(clean.before);
+  const test::MailLetters letters_whole = test::LettersOf(clean.after);
   SweepCount count;
-  auto judge = [&](const RunResult& run, const std::string& problems, int k, const char* what) {
+  auto judge = [&](const RunResult& run, std::string problems, int k, const char* what) {
+    std::string mail =
+        test::MailProblems(letters_before, letters_whole, test::LettersOf(run.after));
+    if (!mail.empty()) problems += " mail:" + mail;
     ++count.injected;
     if (problems.empty()) {
       ++count.survived;
