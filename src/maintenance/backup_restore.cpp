@@ -128,7 +128,7 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
     std::fprintf(stderr,
                  "trovutil: there is no backup '%s' in TrovBackup (--list-backups lists them)\n"
-                 "Try 'trovutil --help' for more information.\n",
+                 "Try 'trovutil --help'.\n",
                  stamp.c_str());
     return kExitUsage;
   }

@@ -95,7 +95,7 @@ TEST_F(Restore, AnUnknownStampIsAUsageErrorThatTouchesNothing) {
     std::vector<std::string> lines = err.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(std::string("'") + stamp + "'"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[1], "Try 'trovutil --help' for more information.");
+    EXPECT_EQ(lines[1], "Try 'trovutil --help'.");
   }
 }
 
