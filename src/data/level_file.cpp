@@ -3,7 +3,7 @@
 #include "data/day_number.h"
 #include "data/record_bytes.h"
 #include "platform/failure.h"
-#include "shell/console/number_text.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

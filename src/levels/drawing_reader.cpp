@@ -1,6 +1,6 @@
 #include "levels/drawing_reader.h"
 
-#include "shell/console/number_text.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

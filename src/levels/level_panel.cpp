@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/console/console.h"
-#include "shell/console/number_text.h"
+#include "console/console.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

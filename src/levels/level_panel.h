@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "data/level_file.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

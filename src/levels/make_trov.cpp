@@ -7,9 +7,9 @@
 #include "levels/drawing_reader.h"
 #include "levels/mirror_drawing.h"
 #include "levels/save_level.h"
-#include "shell/console/console.h"
-#include "shell/console/line_input.h"
-#include "shell/console/number_text.h"
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "data/level_file.h"
 #include "levels/drawing_reader.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

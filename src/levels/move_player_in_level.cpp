@@ -7,8 +7,8 @@
 #include "data/level_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
-#include "shell/console/console.h"
-#include "shell/console/number_text.h"
+#include "console/console.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

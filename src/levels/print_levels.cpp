@@ -5,8 +5,8 @@
 
 #include "data/level_file.h"
 #include "levels/level_panel.h"
-#include "shell/console/console.h"
-#include "shell/console/line_input.h"
+#include "console/console.h"
+#include "console/line_input.h"
 
 namespace trov {
 namespace {

@@ -1,6 +1,6 @@
 #include "mail/compose_letter.h"
 
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "data/mail_files.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

@@ -10,7 +10,7 @@
 #include "mail/mail_letter_map.h"
 #include "platform/command_interpreter.h"
 #include "platform/signals.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

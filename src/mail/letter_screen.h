@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "data/mail_files.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

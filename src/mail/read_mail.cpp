@@ -7,7 +7,7 @@
 #include "data/user_log.h"
 #include "mail/letter_screen.h"
 #include "mail/send_mail.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

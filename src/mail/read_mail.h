@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

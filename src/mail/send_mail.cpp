@@ -1,7 +1,7 @@
 #include "mail/send_mail.h"
 
 #include "data/user_log.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 

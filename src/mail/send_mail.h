@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "mail/compose_letter.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

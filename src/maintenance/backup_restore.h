@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

@@ -10,7 +10,7 @@
 #include "maintenance/game_files.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
-#include "shell/console/number_text.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

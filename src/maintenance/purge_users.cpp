@@ -15,9 +15,9 @@
 #include "maintenance/purge_plan.h"
 #include "maintenance/unattended_purge.h"
 #include "platform/command_interpreter.h"
-#include "shell/console/console.h"
-#include "shell/console/line_input.h"
-#include "shell/console/number_text.h"
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 #include "users/zap_user.h"
 
 namespace trov {

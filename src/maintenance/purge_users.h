@@ -4,7 +4,7 @@
 #include <string>
 
 #include "maintenance/purge_rules.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

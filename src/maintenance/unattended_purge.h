@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/console/number_text.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

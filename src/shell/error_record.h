@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/failure.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

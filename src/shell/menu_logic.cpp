@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

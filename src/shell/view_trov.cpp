@@ -3,8 +3,8 @@
 #include <string>
 
 #include "data/record_bytes.h"
-#include "shell/console/console.h"
-#include "shell/console/number_text.h"
+#include "console/console.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

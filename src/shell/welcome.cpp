@@ -1,6 +1,6 @@
 #include "shell/welcome.h"
 
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

@@ -6,8 +6,8 @@
 #include "data/item_names.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
-#include "shell/console/line_input.h"
-#include "shell/console/number_text.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

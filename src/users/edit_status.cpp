@@ -5,8 +5,8 @@
 
 #include "data/user_log.h"
 #include "platform/failure.h"
-#include "shell/console/console.h"
-#include "shell/console/line_input.h"
+#include "console/console.h"
+#include "console/line_input.h"
 #include "users/edit_inventory.h"
 #include "users/show_user_status.h"
 

@@ -10,7 +10,7 @@
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
 #include "platform/signals.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 #include "users/edit_status.h"
 #include "users/show_user_status.h"
 #include "users/teleport_user.h"

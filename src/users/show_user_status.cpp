@@ -8,7 +8,7 @@
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "platform/signals.h"
-#include "shell/console/number_text.h"
+#include "console/number_text.h"
 
 namespace trov {
 namespace {

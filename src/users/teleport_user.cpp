@@ -9,9 +9,9 @@
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "platform/failure.h"
-#include "shell/console/console.h"
-#include "shell/console/line_input.h"
-#include "shell/console/number_text.h"
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 #include "users/seen_map.h"
 
 namespace trov {

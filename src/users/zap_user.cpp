@@ -7,7 +7,7 @@
 #include "data/user_log.h"
 #include "mail/compress_mail.h"
 #include "platform/signals.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "shell/console/stepped_keyboard.h"
+#include "console/stepped_keyboard.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 

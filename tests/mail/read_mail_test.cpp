@@ -10,7 +10,7 @@
 #include "data/user_log.h"
 #include "mail/mail_bytes.h"
 #include "platform/cp437.h"
-#include "shell/console/stepped_keyboard.h"
+#include "console/stepped_keyboard.h"
 #include "shell/start_up.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"

@@ -19,7 +19,7 @@
 #include "mail/mail_letter_map.h"
 #include "mail/send_mail.h"
 #include "performance/step_by_step.h"
-#include "shell/console/number_text.h"
+#include "console/number_text.h"
 #include "support/test_machine.h"
 #include "users/show_user_status.h"
 

@@ -7,7 +7,7 @@
 #include "data/user_log.h"
 #include "mail/send_mail.h"
 #include "platform/command_interpreter.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov::test {
 namespace {

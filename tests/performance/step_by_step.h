@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "mail/compose_letter.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov::test {
 

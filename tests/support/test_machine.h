@@ -10,7 +10,7 @@
 
 #include "platform/host_files.h"
 #include "platform/machine.h"
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov::test {
 

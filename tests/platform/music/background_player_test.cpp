@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 #include "shell/music.h"
 #include "support/test_machine.h"
 

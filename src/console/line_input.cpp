@@ -1,10 +1,10 @@
-#include "shell/console/line_input.h"
+#include "console/line_input.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace trov {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/console/context.h"
+#include "console/context.h"
 
 #include "platform/signals.h"
 

@@ -1,4 +1,4 @@
-#include "shell/console/console.h"
+#include "console/console.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "shell/console/stepped_keyboard.h"
+#include "console/stepped_keyboard.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 #include "support/failure_code.h"

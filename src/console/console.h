@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 

@@ -1,4 +1,4 @@
-#include "shell/console/line_input.h"
+#include "console/line_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/console/stepped_keyboard.h"
+#include "console/stepped_keyboard.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 

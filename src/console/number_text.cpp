@@ -1,4 +1,4 @@
-#include "shell/console/number_text.h"
+#include "console/number_text.h"
 
 #include <cmath>
 #include <cstdio>

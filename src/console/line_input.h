@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console/context.h"
+#include "console/context.h"
 
 namespace trov {
 
