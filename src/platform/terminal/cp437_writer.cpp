@@ -10,13 +10,28 @@ namespace trov {
 namespace {
 
 // Look-alikes for the glyphs of the control codes: the nearest shape that
-// code page 437 has outside them, "*" where there is none.
+// code page 437 has outside them, "*" where there is none. The two faces mark
+// a player's start and current spot on a level, so they get shapes of their
+// own that no letter or line of a level and no other code here shares: a
+// hollow theta for the open face, a solid square for the filled one.
 constexpr std::array<std::uint8_t, 32> kControlLookAlikes = {
-    ' ',  'O',  'O',  '*',  '*',  '*',  '*',  0xF9,  // blank, faces, suits, bullet
+    ' ',  0xE9, 0xFE, '*',  '*',  '*',  '*',  0xF9,  // blank, faces, suits, bullet
     0xDB, 'o',  0xDB, 'o',  '+',  '*',  '*',  '*',   // inverse bullets, circles, notes, sun
-    '>',  '<',  '|',  '!',  'P',  'S',  0xFE, '|',   // pointers, arrows, pilcrow, section, bar
+    '>',  '<',  '|',  '!',  'P',  'S',  0xDC, '|',   // pointers, arrows, pilcrow, section, bar
     '^',  'v',  '>',  '<',  0xC0, '-',  '^',  'v',   // arrows, right angle, triangles
 };
+
+// What a terminal acts on even when it draws the other control codes: bell,
+// backspace, tab, line feed, form feed, carriage return, escape; and NUL,
+// which telnet may drop and whose glyph is a blank anyway.
+bool IsActedOnControl(std::uint8_t code) {
+  switch (code) {
+    case 0x00: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x1B:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Look-alikes for 128-159: the letter without its accent, a currency sign as
 // its initial.
@@ -34,9 +49,11 @@ std::size_t IndexOf(int row, int column) {
 
 }  // namespace
 
-std::uint8_t Cp437SafeByte(std::uint8_t glyph, bool draws_c1_bytes) {
-  if (glyph < 32) return kControlLookAlikes[glyph];
-  if (glyph >= 128 && glyph < 160 && !draws_c1_bytes) return kC1LookAlikes[glyph - 128];
+std::uint8_t Cp437SafeByte(std::uint8_t glyph, bool draws_control_glyphs) {
+  if (glyph < 32) {
+    return draws_control_glyphs && !IsActedOnControl(glyph) ? glyph : kControlLookAlikes[glyph];
+  }
+  if (glyph >= 128 && glyph < 160 && !draws_control_glyphs) return kC1LookAlikes[glyph - 128];
   if (glyph == 127) return '^';  // the house
   if (glyph == 255) return ' ';
   return glyph;
@@ -78,7 +95,7 @@ void Cp437Writer::MoveTo(std::string& out, int row, int column) {
 void Cp437Writer::Put(std::string& out, int row, int column, const Cell& cell) {
   MoveTo(out, row, column);
   UsePen(out, PenOf(cell));
-  out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_c1_bytes));
+  out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_control_glyphs));
   ++at_column_;
   // Past the window's last column, where the cursor then is differs by terminal.
   if (at_column_ > shown_columns_) at_row_ = at_column_ = 0;
@@ -95,17 +112,17 @@ void Cp437Writer::PutLastCell(std::string& out, const Screen& screen, int row, i
     MoveTo(out, row, column);
     UsePen(out, PenOf(cell));
     out += strings_.wrap_off;
-    out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_c1_bytes));
+    out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_control_glyphs));
     out += strings_.wrap_on;
   } else if (!strings_.insert_one.empty() && column > 1) {
     const Cell& before = screen.At(row, column - 1);
     MoveTo(out, row, column - 1);
     UsePen(out, PenOf(cell));
-    out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_c1_bytes));
+    out += static_cast<char>(Cp437SafeByte(cell.glyph, strings_.draws_control_glyphs));
     out += strings_.move(row - 1, column - 2);
     out += strings_.insert_one;
     UsePen(out, PenOf(before));
-    out += static_cast<char>(Cp437SafeByte(before.glyph, strings_.draws_c1_bytes));
+    out += static_cast<char>(Cp437SafeByte(before.glyph, strings_.draws_control_glyphs));
     shown_[IndexOf(row, column - 1)] = before;
   } else {
     return;

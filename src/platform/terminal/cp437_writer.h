@@ -31,16 +31,21 @@ struct TerminalStrings {
   // Writing the window's last cell scrolls it (auto margins without the
   // newline glitch).
   bool last_cell_scrolls = false;
-  // The terminal draws bytes 128-159 as glyphs rather than acting on them.
-  bool draws_c1_bytes = false;
+  // The terminal draws bytes 128-159, and the control codes it does not act
+  // on, as glyphs.
+  bool draws_control_glyphs = false;
 };
 
-// The byte sent for a glyph. Codes 0-31 and 127 are controls to a terminal,
-// so they go as a look-alike byte; 255 (and 0) as a blank, since 255 is a
-// blank glyph and would be taken for telnet's IAC on the way. Codes 128-159
-// (accented letters and currency signs) go as look-alikes too unless the
-// terminal draws them: to one that acts on 8-bit controls they are C1 codes.
-std::uint8_t Cp437SafeByte(std::uint8_t glyph, bool draws_c1_bytes);
+// The byte sent for a glyph. Codes 0-31 and 127 are controls to most
+// terminals, so they go as a look-alike byte; 255 (and 0) as a blank, since
+// 255 is a blank glyph and would be taken for telnet's IAC on the way. Codes
+// 128-159 (accented letters and currency signs) go as look-alikes too: to a
+// terminal that acts on 8-bit controls they are C1 codes. A terminal that
+// draws control glyphs gets codes 1-31 and 128-159 as they are, except those
+// it acts on (bell, backspace, tab, line feed, form feed, carriage return,
+// escape). The smileys 1 and 2, the player's marks, have look-alikes that no
+// other code shares, outside the letters and line characters of a level.
+std::uint8_t Cp437SafeByte(std::uint8_t glyph, bool draws_control_glyphs);
 
 class Cp437Writer {
  public:

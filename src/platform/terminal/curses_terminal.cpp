@@ -191,7 +191,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
     meta(terminal->input_pad_, TRUE);
     nodelay(terminal->input_pad_, TRUE);
     TerminalStrings strings = StringsOfTerminal();
-    strings.draws_c1_bytes = term != nullptr && TerminalDrawsC1Bytes(term);
+    strings.draws_control_glyphs = term != nullptr && TerminalDrawsControlGlyphs(term);
     terminal->writer_ = std::make_unique<Cp437Writer>(std::move(strings));
     // Sends what curses has queued for the start (the full screen mode) before
     // the writer's first bytes; curses draws nothing after this.

@@ -41,7 +41,7 @@ bool IsCp437TerminalType(std::string_view term) {
   return false;
 }
 
-bool TerminalDrawsC1Bytes(std::string_view term) {
+bool TerminalDrawsControlGlyphs(std::string_view term) {
   std::string name = Lowered(term);
   return name.starts_with("syncterm") || name.starts_with("ansi-bbs");
 }

@@ -21,8 +21,9 @@ std::string LocaleNameFromEnvironment();
 
 // True for the TERM values of code page 437 terminals.
 bool IsCp437TerminalType(std::string_view term);
-// True for the CP437 terminals that draw the bytes 128-159 as glyphs; others
-// may take them for 8-bit controls (0x9B is CSI).
-bool TerminalDrawsC1Bytes(std::string_view term);
+// True for the BBS kinds of CP437 terminal, which draw as glyphs the bytes
+// 128-159 (others may take them for 8-bit controls: 0x9B is CSI) and the
+// control codes they do not act on.
+bool TerminalDrawsControlGlyphs(std::string_view term);
 
 }  // namespace trov

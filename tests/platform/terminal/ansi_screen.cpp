@@ -139,7 +139,9 @@ void AnsiScreen::Feed(std::string_view bytes) {
       }
       continue;
     }
-    if (b < 0x20 || b == 0x7F) {
+    bool drawn_control = bytes_ == Bytes::kCp437Bbs && b > 0 && b < 0x20 && b != 0x07 &&
+                         b != 0x08 && b != 0x09 && b != 0x0A && b != 0x0C && b != 0x0D;
+    if ((b < 0x20 || b == 0x7F) && !drawn_control) {
       switch (b) {
         case '\r': column_ = 1; wrap_pending_ = false; break;
         case '\n': LineFeed(); wrap_pending_ = false; break;
@@ -150,8 +152,8 @@ void AnsiScreen::Feed(std::string_view bytes) {
       ++i;
       continue;
     }
-    if (bytes_ == Bytes::kCp437 || b < 0x80) {
-      Print(b < 0x80 ? static_cast<char32_t>(b) : Cp437ToUnicode(b));
+    if (bytes_ != Bytes::kUtf8 || b < 0x80) {
+      Print(b < 0x80 && !drawn_control ? static_cast<char32_t>(b) : Cp437ToUnicode(b));
       ++i;
       continue;
     }

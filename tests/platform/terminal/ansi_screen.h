@@ -21,7 +21,10 @@ struct AnsiCell {
 
 class AnsiScreen {
  public:
-  enum class Bytes { kUtf8, kCp437 };
+  // kCp437Bbs: code page 437 on a BBS terminal, which draws the glyphs of the
+  // control codes other than bell, backspace, tab, line feed, form feed,
+  // carriage return and escape.
+  enum class Bytes { kUtf8, kCp437, kCp437Bbs };
   // `wraps_at_once`: writing the last column moves to the next row at once
   // (auto margins without the newline glitch); otherwise the wrap waits for
   // the next character, as on xterm.

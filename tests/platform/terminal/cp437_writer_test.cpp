@@ -13,10 +13,11 @@ namespace trov {
 namespace {
 
 // An xterm-like terminal with 16 colours, written out by hand, that draws
-// every byte from 128 up as a BBS terminal does.
+// every byte from 128 up, and the control codes it does not act on, as a BBS
+// terminal does.
 TerminalStrings Ansi16() {
   TerminalStrings s;
-  s.draws_c1_bytes = true;
+  s.draws_control_glyphs = true;
   s.move = [](int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
   };
@@ -46,7 +47,7 @@ TerminalStrings PcAnsi8() {
 }
 
 AnsiScreen Terminal(int rows = 25, int columns = 80, bool wraps_at_once = false) {
-  return AnsiScreen(rows, columns, AnsiScreen::Bytes::kCp437, wraps_at_once);
+  return AnsiScreen(rows, columns, AnsiScreen::Bytes::kCp437Bbs, wraps_at_once);
 }
 
 void ExpectClean(const AnsiScreen& terminal) {
@@ -102,32 +103,76 @@ TEST(Cp437WriterTest, BrightColoursOnAnEightColourTerminalAreBold) {
   EXPECT_EQ(terminal.At(1, 1).background, 1);
 }
 
-TEST(Cp437WriterTest, ControlCodesGoAsLookAlikesNeverAsControls) {
-  Screen screen = KnownScreen();
-  Cp437Writer writer(Ansi16());
-  std::string bytes = writer.Frame(screen, 25, 80);
-  // Row 20 holds 0-31, 127 and 255: none may reach the terminal raw.
-  AnsiScreen terminal = Terminal();
-  terminal.Feed(bytes);
-  ExpectClean(terminal);
-  const std::pair<int, char32_t> look_alikes[] = {
-      {1, U' '},  {2, U'O'},  {3, U'O'},       {8, U'\u2219'}, {10, U'o'},
-      {14, U'*'}, {17, U'>'}, {18, U'<'},      {25, U'^'},     {26, U'v'},
-      {27, U'>'}, {28, U'<'}, {29, U'\u2514'}, {33, U'^'},     {34, U' '},
+// Row 20 holds 0-31, 127 and 255. A terminal that acts on control codes gets
+// none of them raw; a BBS terminal gets those it only draws, and never one it
+// acts on.
+TEST(Cp437WriterTest, ControlCodesGoRawOnlyWhereTheTerminalOnlyDrawsThem) {
+  // Column of the code on row 20, and its look-alike.
+  const std::pair<int, char32_t> acted_on[] = {
+      {1, U' '},  {8, U'\u2219'}, {9, U'\u2588'}, {10, U'o'},
+      {11, U'\u2588'}, {13, U'+'}, {14, U'*'}, {28, U'<'},
   };
-  for (const auto& [column, glyph] : look_alikes) {
-    EXPECT_EQ(terminal.At(20, column).glyph, glyph) << "column " << column;
+  const std::pair<int, char32_t> only_drawn[] = {
+      {2, U'\u0398'}, {3, U'\u25A0'}, {4, U'*'},  {12, U'o'}, {15, U'*'},
+      {17, U'>'},      {18, U'<'},      {23, U'\u2584'}, {25, U'^'}, {26, U'v'},
+      {27, U'>'},      {29, U'\u2514'}, {30, U'-'},      {32, U'v'},
+  };
+  const std::string acted_on_bytes("\x00\x07\x08\x09\x0A\x0C\x0D", 7);
+  Screen screen = KnownScreen();
+  for (bool bbs : {false, true}) {
+    TerminalStrings strings = Ansi16();
+    strings.draws_control_glyphs = bbs;
+    Cp437Writer writer(strings);
+    std::string bytes = writer.Frame(screen, 25, 80);
+    EXPECT_EQ(bytes.find_first_of(acted_on_bytes), std::string::npos) << bbs;
+    AnsiScreen terminal(25, 80, bbs ? AnsiScreen::Bytes::kCp437Bbs : AnsiScreen::Bytes::kCp437,
+                        false);
+    terminal.Feed(bytes);
+    ExpectClean(terminal);
+    for (const auto& [column, glyph] : acted_on) {
+      EXPECT_EQ(terminal.At(20, column).glyph, glyph) << bbs << " column " << column;
+    }
+    for (const auto& [column, glyph] : only_drawn) {
+      char32_t expected = bbs ? Cp437ToUnicode(static_cast<std::uint8_t>(column - 1)) : glyph;
+      EXPECT_EQ(terminal.At(20, column).glyph, expected) << bbs << " column " << column;
+    }
+    EXPECT_EQ(terminal.At(20, 33).glyph, U'^') << bbs;  // 127
+    EXPECT_EQ(terminal.At(20, 34).glyph, U' ') << bbs;  // 255
   }
-  for (bool draws_c1 : {false, true}) {
+  for (bool bbs : {false, true}) {
     for (int b = 0; b < 256; ++b) {
-      std::uint8_t sent = Cp437SafeByte(static_cast<std::uint8_t>(b), draws_c1);
-      EXPECT_TRUE(sent >= 0x20 && sent != 0x7F && sent != 0xFF) << b;
+      std::uint8_t sent = Cp437SafeByte(static_cast<std::uint8_t>(b), bbs);
+      EXPECT_EQ(acted_on_bytes.find(static_cast<char>(sent)), std::string::npos) << b;
+      EXPECT_TRUE(sent != 0x1B && sent != 0x7F && sent != 0xFF) << b;
+      bool control = b > 0 && b < 0x20 && acted_on_bytes.find(static_cast<char>(b)) ==
+                                              std::string::npos && b != 0x1B;
       bool c1 = b >= 0x80 && b < 0xA0;
-      if (!draws_c1) {
-        EXPECT_FALSE(sent >= 0x80 && sent < 0xA0) << b;
+      if (!bbs) {
+        EXPECT_TRUE(sent >= 0x20 && !(sent >= 0x80 && sent < 0xA0)) << b;
       }
-      if ((b >= 0x20 && b < 0x7F) || (b >= 0xA0 && b < 0xFF) || (c1 && draws_c1)) {
+      if ((b >= 0x20 && b < 0x7F) || (b >= 0xA0 && b < 0xFF) || ((c1 || control) && bbs)) {
         EXPECT_EQ(sent, b);
+      }
+    }
+  }
+}
+
+// The player's marks: code 1 where the player started, code 2 where the
+// player stands. On either kind of terminal they differ from each other and
+// from whatever else a level and its panels show: text, the path and frame
+// characters 169-218, and every other code's look-alike.
+TEST(Cp437WriterTest, ThePlayersTwoMarksLookLikeNothingElseOnALevel) {
+  for (bool bbs : {false, true}) {
+    std::uint8_t start = Cp437SafeByte(1, bbs);
+    std::uint8_t current = Cp437SafeByte(2, bbs);
+    EXPECT_NE(start, current) << bbs;
+    for (std::uint8_t mark : {start, current}) {
+      EXPECT_FALSE(mark >= 0x20 && mark < 0x7F) << bbs << " mark " << int{mark};
+      EXPECT_FALSE(mark >= 169 && mark <= 218) << bbs << " mark " << int{mark};
+      for (int g = 0; g < 256; ++g) {
+        if (g == 1 || g == 2 || g == mark) continue;
+        EXPECT_NE(Cp437SafeByte(static_cast<std::uint8_t>(g), bbs), mark)
+            << bbs << ": code " << g << " looks like a mark";
       }
     }
   }
@@ -152,12 +197,13 @@ TEST(Cp437WriterTest, AccentedLettersGoRawOnlyToTerminalsThatDrawThem) {
   screen.Print(c1);
   for (const Case& c : cases) {
     TerminalStrings strings = Ansi16();
-    strings.draws_c1_bytes = TerminalDrawsC1Bytes(c.term);
+    strings.draws_control_glyphs = TerminalDrawsControlGlyphs(c.term);
     Cp437Writer writer(strings);
     std::string bytes = writer.Frame(screen, 25, 80);
     bool any_c1 = bytes.find_first_of(c1) != std::string::npos;
     EXPECT_EQ(any_c1, c.raw) << c.term;
-    AnsiScreen terminal = Terminal();
+    AnsiScreen terminal(25, 80, c.raw ? AnsiScreen::Bytes::kCp437Bbs : AnsiScreen::Bytes::kCp437,
+                        false);
     terminal.Feed(bytes);
     ExpectClean(terminal);
     // Row 1 reads as the glyphs themselves, or as their letters.

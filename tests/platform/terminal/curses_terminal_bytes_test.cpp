@@ -82,7 +82,9 @@ struct Case {
   const char* name;
   PtyEnvironment environment;
   bool cp437;
-  bool c1_raw = false;  // bytes 128-159 go as they are
+  // A BBS terminal: bytes 128-159 and the control codes it only draws go as
+  // they are.
+  bool bbs = false;
 };
 
 const Case kCases[] = {
@@ -95,7 +97,12 @@ const Case kCases[] = {
     {"ansi", {"ansi", "C.UTF-8"}, true},
 };
 
-void ExpectKnownScreen(const AnsiScreen& shown, bool cp437, bool c1_raw, bool sixteen_colours,
+AnsiScreen::Bytes ScreenBytes(const Case& c) {
+  if (!c.cp437) return AnsiScreen::Bytes::kUtf8;
+  return c.bbs ? AnsiScreen::Bytes::kCp437Bbs : AnsiScreen::Bytes::kCp437;
+}
+
+void ExpectKnownScreen(const AnsiScreen& shown, bool cp437, bool bbs, bool sixteen_colours,
                        const std::string& name) {
   Screen screen = KnownScreen();
   for (int r = 1; r <= Screen::kRows; ++r) {
@@ -103,7 +110,7 @@ void ExpectKnownScreen(const AnsiScreen& shown, bool cp437, bool c1_raw, bool si
       const Cell& cell = screen.At(r, c);
       const AnsiCell& at = shown.At(r, c);
       bool c1 = cell.glyph >= 0x80 && cell.glyph < 0xA0;
-      if (cp437 && c1 && !c1_raw) {
+      if (cp437 && c1 && !bbs) {
         // An accented letter as a plain one: never a byte of 128-159.
         ASSERT_LT(at.glyph, U'\x80') << name << " at " << r << "," << c;
       } else if (r != 20 || !cp437) {
@@ -120,9 +127,13 @@ void ExpectKnownScreen(const AnsiScreen& shown, bool cp437, bool c1_raw, bool si
     }
   }
   if (cp437) {
-    // Smiley and left arrow as look-alikes: ESC never goes out raw from data.
-    EXPECT_EQ(shown.At(20, 2).glyph, U'O') << name;
+    // The player's two marks, codes 1 and 2, as themselves on a BBS terminal,
+    // otherwise as two look-alikes of their own; the left arrow (ESC) and the
+    // bullet (bell) as look-alikes on both.
+    EXPECT_EQ(shown.At(20, 2).glyph, bbs ? U'\u263A' : U'\u0398') << name;
+    EXPECT_EQ(shown.At(20, 3).glyph, bbs ? U'\u263B' : U'\u25A0') << name;
     EXPECT_EQ(shown.At(20, 28).glyph, U'<') << name;
+    EXPECT_EQ(shown.At(20, 8).glyph, U'\u2219') << name;
   }
 }
 
@@ -138,22 +149,24 @@ TEST(CursesTerminalBytesTest, EachTerminalGetsTheScreenInItsCharacterSet) {
     } else {
       EXPECT_NE(run.bytes.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << c.name;
     }
-    AnsiScreen shown(25, 80, c.cp437 ? AnsiScreen::Bytes::kCp437 : AnsiScreen::Bytes::kUtf8,
-                     (report & kLastCellScrolls) != 0);
+    AnsiScreen shown(25, 80, ScreenBytes(c), (report & kLastCellScrolls) != 0);
     shown.Feed(run.bytes);
     EXPECT_TRUE(shown.errors().empty()) << c.name << ": " << shown.errors().front();
     EXPECT_EQ(shown.scrolls(), 0) << c.name;
-    ExpectKnownScreen(shown, c.cp437, c.c1_raw, (report & kSixteenColours) != 0, c.name);
+    ExpectKnownScreen(shown, c.cp437, c.bbs, (report & kSixteenColours) != 0, c.name);
     std::string c1_bytes;
     for (int b = 0x80; b < 0xA0; ++b) c1_bytes += static_cast<char>(b);
     if (c.cp437) {
-      EXPECT_EQ(run.bytes.find_first_of(c1_bytes) != std::string::npos, c.c1_raw) << c.name;
+      EXPECT_EQ(run.bytes.find_first_of(c1_bytes) != std::string::npos, c.bbs) << c.name;
+      EXPECT_EQ(run.bytes.find_first_of("\x01\x02") != std::string::npos, c.bbs) << c.name;
+      EXPECT_EQ(run.bytes.find_first_of(std::string("\x00\x07\x09\x0C", 4)), std::string::npos)
+          << c.name;
     }
   }
 }
 
 TEST(CursesTerminalBytesTest, ACp437TerminalIsDrawnAgainAfterAResize) {
-  for (const Case& c : {kCases[2], kCases[6]}) {
+  for (const Case& c : {kCases[2], kCases[4], kCases[6]}) {
     PtyRun run = RunOnPty(c.environment, DrawThroughResizes);
     int report = run.status;
     ASSERT_GE(report, kReported) << c.name << ": the child ended with " << report;
@@ -161,10 +174,10 @@ TEST(CursesTerminalBytesTest, ACp437TerminalIsDrawnAgainAfterAResize) {
     EXPECT_NE(run.bytes.find("trovutil needs a window of at least 80 columns by 25 rows"),
               std::string::npos)
         << c.name;
-    AnsiScreen shown(30, 100, AnsiScreen::Bytes::kCp437, false);
+    AnsiScreen shown(30, 100, ScreenBytes(c), false);
     shown.Feed(run.bytes);
     EXPECT_TRUE(shown.errors().empty()) << c.name << ": " << shown.errors().front();
-    ExpectKnownScreen(shown, true, c.c1_raw, (report & kSixteenColours) != 0, c.name);
+    ExpectKnownScreen(shown, true, c.bbs, (report & kSixteenColours) != 0, c.name);
     EXPECT_EQ(shown.At(26, 1), AnsiCell{}) << c.name;
     EXPECT_EQ(shown.At(1, 100), AnsiCell{}) << c.name;
   }
