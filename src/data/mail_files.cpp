@@ -67,8 +67,10 @@ std::int16_t LastLineOfSlot(std::int64_t slot) {
   return CheckedInt16(static_cast<double>(LinesPerLetter * slot));
 }
 
+bool IsLetterInUse(const MailCntlRecord& record) { return record.InUse == 1; }
+
 bool LetterFilter::Passes(const MailCntlRecord& record) const {
-  return record.InUse == 1 && (!to_user || record.ToUser == *to_user);
+  return IsLetterInUse(record) && (!to_user || record.ToUser == *to_user);
 }
 
 int OpenMailIndex(Files& files, std::string_view dos_name) {
@@ -87,13 +89,18 @@ std::int64_t MailRecordCount(Files& files, int file) {
   return files.Lof(file) / files.RecordLength(file);
 }
 
-std::int64_t CountLetters(Files& files, const LetterFilter& filter) {
-  int index = OpenMailIndex(files);
+std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter) {
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t count = 0;
   for (std::int64_t k = 1; k <= records; ++k) {
     if (filter.Passes(DecodeMailCntl(files.Get(index, k)))) ++count;
   }
+  return count;
+}
+
+std::int64_t CountLetters(Files& files, const LetterFilter& filter) {
+  int index = OpenMailIndex(files);
+  std::int64_t count = CountLetters(files, index, filter);
   files.Close(index);
   return count;
 }
@@ -115,7 +122,7 @@ std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate) {
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t slot = records + 1;
   for (std::int64_t k = std::max<std::int64_t>(first_candidate, 1); k <= records; ++k) {
-    if (DecodeMailCntl(files.Get(index, k)).InUse != 1) {
+    if (!IsLetterInUse(DecodeMailCntl(files.Get(index, k)))) {
       slot = k;
       break;
     }
@@ -174,37 +181,50 @@ std::array<std::string, LinesPerLetter> ReadLetterLines(Files& files,
   return lines;
 }
 
-void DeleteLetter(Files& files, std::int64_t slot) {
+void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes) {
+  WriteInt16(record_bytes, 0, 0);
+  files.Put(index, slot, record_bytes);
+}
+
+std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot) {
   int index = OpenMailIndex(files);
   std::string bytes = files.Get(index, slot);
-  WriteInt16(bytes, 0, 0);
-  files.Put(index, slot, bytes);
+  std::int64_t to_user = DecodeMailCntl(bytes).ToUser;
+  FreeSlot(files, index, slot, bytes);
+  bool last = CountLetters(files, index, LetterFilter{to_user}) == 0;
   files.Close(index);
+  if (!last) return std::nullopt;
+  return to_user;
+}
+
+bool IsUserInLog(Files& files, int log_file, std::int64_t user) {
+  return user >= 1 && user <= RecordCount(files, log_file);
 }
 
 namespace {
 
-// A letter from the game may name a user the log does not hold; such a flag
-// is nowhere to be kept, and writing it would grow the log.
-bool IsUserInLog(Files& files, int log_file, std::int64_t user) {
-  return user >= 1 && user <= RecordCount(files, log_file);
+void SetMailWaiting(Files& files, int log_file, std::int64_t user, std::int16_t value) {
+  // Writing the flag of a user past the log's end would grow the log.
+  if (!IsUserInLog(files, log_file, user)) return;
+  UserRecord record = ReadUser(files, log_file, user);
+  record.MailWaiting = value;
+  WriteUser(files, log_file, user, record);
 }
 
 }  // namespace
 
 void SetMailFlag(Files& files, int log_file, std::int64_t user) {
-  if (!IsUserInLog(files, log_file, user)) return;
-  UserRecord record = ReadUser(files, log_file, user);
-  record.MailWaiting = 1;
-  WriteUser(files, log_file, user, record);
+  SetMailWaiting(files, log_file, user, 1);
+}
+
+void ClearMailFlag(Files& files, int log_file, std::int64_t user) {
+  SetMailWaiting(files, log_file, user, 0);
 }
 
 void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user) {
   if (!IsUserInLog(files, log_file, user)) return;
   if (CountLetters(files, LetterFilter{user}) > 0) return;
-  UserRecord record = ReadUser(files, log_file, user);
-  record.MailWaiting = 0;
-  WriteUser(files, log_file, user, record);
+  ClearMailFlag(files, log_file, user);
 }
 
 }  // namespace trov

@@ -48,6 +48,9 @@ std::string EncodeMailLine(const MailLineRecord& record);
 std::int16_t FirstLineOfSlot(std::int64_t slot);
 std::int16_t LastLineOfSlot(std::int64_t slot);
 
+// A slot holds a letter only while its InUse is 1; any other value is free.
+bool IsLetterInUse(const MailCntlRecord& record);
+
 // Which letters a count or search takes: every letter, or those to one user.
 struct LetterFilter {
   std::optional<std::int64_t> to_user;
@@ -60,6 +63,7 @@ std::int64_t MailRecordCount(Files& files, int file);
 
 // Letters in use that pass the filter.
 std::int64_t CountLetters(Files& files, const LetterFilter& filter);
+std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter);
 // The slot of the n-th letter in use that passes the filter, 0 when there is none.
 std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter);
 // The first free slot, or one past the last. A caller that knows the slots
@@ -81,11 +85,19 @@ struct Letter {
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter);
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot);
 std::array<std::string, LinesPerLetter> ReadLetterLines(Files& files, const MailCntlRecord& index);
-// Frees the slot; its lines stay until the slot is used again.
-void DeleteLetter(Files& files, std::int64_t slot);
+// Marks the slot of the open index free; `record_bytes`, the slot as read,
+// keep every other byte. Its lines stay until the slot is used again.
+void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes);
+// Frees the slot. Returns the addressee when that was the last letter to
+// them, whose MailWaiting is then for the caller to clear.
+std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot);
 
-// The addressee's MailWaiting through the open user log.
+// A letter from the game may name a user the log does not hold (0, negative,
+// past its end). Such a user has no MailWaiting: the calls below leave them be.
+bool IsUserInLog(Files& files, int log_file, std::int64_t user);
+// The user's MailWaiting through the open user log.
 void SetMailFlag(Files& files, int log_file, std::int64_t user);
+void ClearMailFlag(Files& files, int log_file, std::int64_t user);
 // MailWaiting back to 0 when no letter to the user is left.
 void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user);
 

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "data/mail_files.h"
-#include "data/record_bytes.h"
-#include "data/user_log.h"
 #include "mail/mail_letter_map.h"
 #include "platform/command_interpreter.h"
 #include "platform/signals.h"
@@ -16,31 +14,6 @@ namespace trov {
 namespace {
 
 constexpr std::string_view kWorkFile = "Junk1.dat";
-
-bool IsLive(const MailCntlRecord& record) { return record.InUse == 1; }
-
-// The slot marked free, every other byte as it was.
-void FreeSlot(Files& files, int index, std::int64_t slot, std::string bytes) {
-  WriteInt16(bytes, 0, 0);
-  files.Put(index, slot, bytes);
-}
-
-void ClearMailFlag(Files& files, int log_file, std::int64_t user) {
-  // A user number that names no record of the log has no flag to clear;
-  // writing it would add a record to the log.
-  if (user < 1 || user > RecordCount(files, log_file)) return;
-  UserRecord record = ReadUser(files, log_file, user);
-  record.MailWaiting = 0;
-  WriteUser(files, log_file, user, record);
-}
-
-std::int64_t CountLive(Files& files, int index, std::int64_t records) {
-  std::int64_t live = 0;
-  for (std::int64_t k = 1; k <= records; ++k) {
-    if (IsLive(DecodeMailCntl(files.Get(index, k)))) ++live;
-  }
-  return live;
-}
 
 // Where the lowest hole lies and the first letter above it. Records below
 // `from` are known to be letters, and records from `from` up to `free_above`
@@ -57,12 +30,12 @@ Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from,
   std::int64_t live_seen = from - 1;
   std::int64_t k = from;
   for (; k <= records && live_seen < live; ++k) {
-    if (!IsLive(DecodeMailCntl(files.Get(index, k)))) break;
+    if (!IsLetterInUse(DecodeMailCntl(files.Get(index, k)))) break;
     ++live_seen;
   }
   if (k > records || live_seen >= live) return hole;
   for (std::int64_t s = std::max(k, free_above) + 1; s <= records; ++s) {
-    if (IsLive(DecodeMailCntl(files.Get(index, s)))) return Hole{k, s};
+    if (IsLetterInUse(DecodeMailCntl(files.Get(index, s)))) return Hole{k, s};
   }
   return hole;  // only free records are left above the letters
 }
@@ -152,7 +125,7 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
   for (std::int64_t k : letters ? map.SlotsOf(user) : every_slot) {
     std::string bytes = files.Get(index, k);
     MailCntlRecord record = DecodeMailCntl(bytes);
-    if (!IsLive(record)) continue;
+    if (!IsLetterInUse(record)) continue;
     if (record.ToUser == user) {
       FreeSlot(files, index, k, bytes);
       --map.LettersTo(user);
@@ -171,7 +144,7 @@ void CompressMail(Context& cx) {
 
   int index = OpenMailIndex(files);
   std::int64_t records = MailRecordCount(files, index);
-  std::int64_t live = CountLive(files, index, records);
+  std::int64_t live = CountLetters(files, index, LetterFilter{});
   files.Close(index);
   if (live < 1) {
     RunCommandLine(files, "Del Mail*.dat > Junk.dat");

@@ -11,7 +11,7 @@ void MailLetterMap::Update(Files& files, int index, std::int64_t records) {
   letters_to_.clear();
   for (std::int64_t k = 1; k <= records; ++k) {
     MailCntlRecord record = DecodeMailCntl(files.Get(index, k));
-    if (record.InUse != 1) continue;
+    if (!IsLetterInUse(record)) continue;
     ++letters_to_[record.ToUser];
     slots_[record.ToUser].push_back(k);
     if (record.FromUser != record.ToUser) slots_[record.FromUser].push_back(k);

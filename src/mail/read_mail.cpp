@@ -1,22 +1,16 @@
 #include "mail/read_mail.h"
 
-#include <optional>
 #include <string_view>
 
+#include "console/console.h"
 #include "data/mail_files.h"
 #include "data/user_log.h"
-#include "mail/letter_screen.h"
-#include "mail/send_mail.h"
-#include "console/console.h"
+#include "mail/letter_browser.h"
 
 namespace trov {
 namespace {
 
 constexpr float kMessageSeconds = 3;
-// Below the key prompt of a letter of seven lines.
-constexpr int kNoticeRow = 20;
-constexpr std::string_view kNoSenderNotice =
-    "  The sender is not in the user log: no reply can go, sorry!";
 
 void ShowMessage(Context& cx, std::string_view text) {
   cx.m.screen.Locate(3, 1);
@@ -40,66 +34,20 @@ std::int64_t IndexRecords(Files& files) {
   return records;
 }
 
-// A letter may name a user the log does not hold (0, negative, past its end).
-bool IsUserInLog(Files& files, int log_file, std::int64_t user) {
-  return user >= 1 && user <= RecordCount(files, log_file);
-}
-
-// There is no flag to set for a user the log does not hold.
-void SetMailWaiting(Files& files, int log_file, std::int64_t user, std::int16_t value) {
-  if (!IsUserInLog(files, log_file, user)) return;
-  UserRecord record = ReadUser(files, log_file, user);
-  record.MailWaiting = value;
-  WriteUser(files, log_file, user, record);
-}
-
-// Frees the slot; returns the addressee when that was the addressee's last letter.
-std::optional<std::int64_t> DeleteAndFindLastAddressee(Files& files, std::int64_t slot) {
-  std::int64_t to_user = ReadMailCntl(files, slot).ToUser;
-  DeleteLetter(files, slot);
-  if (CountLetters(files, LetterFilter{to_user}) > 0) return std::nullopt;
-  return to_user;
-}
-
 }  // namespace
 
 void ReadAllMail(Context& cx) {
   Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
   screen.Clear();
   screen.Locate(1, 32);
   screen.Print("Reading Mail");
-  if (!MailFilesHoldSomething(cx) || IndexRecords(files) < 1) {
+  if (!MailFilesHoldSomething(cx) || IndexRecords(cx.m.files) < 1) {
     NoMailToRead(cx);
     return;
   }
-  const LetterFilter every_letter;
-  while (true) {
-    std::int64_t count = CountLetters(files, every_letter);
-    if (count < 1) {
-      screen.Clear();
-      NoMailToRead(cx);
-      return;
-    }
-    std::int64_t cur = 1;
-    // Each letter is found afresh; past the last one the count is taken again.
-    while (std::int64_t slot = FindLetter(files, cur, every_letter)) {
-      DrawLetterScreen(cx, false, cur, count, ReadMailCntl(files, slot), false);
-      LetterKey key = WaitLetterKey(cx, false);
-      if (key == LetterKey::kQuit) return;
-      if (key == LetterKey::kNext) {
-        ++cur;
-      } else if (key == LetterKey::kPrevious) {
-        cur = cur - 1 < 1 ? count : cur - 1;
-      } else {
-        if (auto last = DeleteAndFindLastAddressee(files, slot)) {
-          int log_file = OpenUserLog(files, "Trov.Log");
-          SetMailWaiting(files, log_file, *last, 0);
-          files.Close(log_file);
-        }
-        break;
-      }
-    }
+  if (BrowseLetters(cx, BrowseSettings{}) == BrowseEnd::kNoLetter) {
+    screen.Clear();
+    NoMailToRead(cx);
   }
 }
 
@@ -128,42 +76,16 @@ void ReadUserMail(Context& cx, int log_file, std::int64_t user) {
     NoMailToRead(cx);
     return;
   }
-  const LetterFilter to_user{user};
-  while (true) {
-    std::int64_t count = CountLetters(files, to_user);
-    if (count < 1) {
-      screen.Clear();
-      ShowMessage(cx, "  I am unable to find User's Mail!");
-      SetMailWaiting(files, log_file, user, 0);
-      return;
-    }
-    std::int64_t cur = 1;
-    while (std::int64_t slot = FindLetter(files, cur, to_user)) {
-      MailCntlRecord letter = ReadMailCntl(files, slot);
-      bool reply_offered = letter.ToUser == sysop && letter.FromUser != sysop;
-      DrawLetterScreen(cx, user == sysop, cur, count, letter, reply_offered);
-      LetterKey key = WaitLetterKey(cx, reply_offered);
-      while (key == LetterKey::kReply && !IsUserInLog(files, log_file, letter.FromUser)) {
-        // No record to address: the letter stays on screen and the next key acts on it.
-        screen.Locate(kNoticeRow, 1);
-        screen.Print(kNoSenderNotice);
-        key = WaitLetterKey(cx, reply_offered);
-      }
-      if (key == LetterKey::kQuit) return;
-      if (key == LetterKey::kNext) {
-        ++cur;
-      } else if (key == LetterKey::kPrevious) {
-        cur = cur - 1 < 1 ? count : cur - 1;
-      } else {
-        // The letter answered goes whether or not the answer was sent.
-        if (key == LetterKey::kReply) SendMailToUser(cx, log_file, letter.FromUser);
-        if (auto last = DeleteAndFindLastAddressee(files, slot)) {
-          SetMailWaiting(files, log_file, *last, 0);
-          return;
-        }
-        break;
-      }
-    }
+  BrowseSettings settings;
+  settings.filter = LetterFilter{user};
+  settings.sysop_title = user == sysop;
+  settings.replies_for = sysop;
+  settings.log_file = log_file;
+  settings.ends_with_addressees_last_letter = true;
+  if (BrowseLetters(cx, settings) == BrowseEnd::kNoLetter) {
+    screen.Clear();
+    ShowMessage(cx, "  I am unable to find User's Mail!");
+    ClearMailFlag(files, log_file, user);
   }
 }
 

@@ -40,7 +40,7 @@ std::vector<MailCntlRecord> DecodeMailIndex(const std::string& index_bytes) {
 
 std::int64_t LettersInUse(const std::vector<MailCntlRecord>& index) {
   std::int64_t count = 0;
-  for (const MailCntlRecord& letter : index) count += letter.InUse == 1;
+  for (const MailCntlRecord& letter : index) count += IsLetterInUse(letter);
   return count;
 }
 
@@ -49,7 +49,7 @@ std::int64_t LettersOfDoomed(const std::vector<MailCntlRecord>& index, const Pur
   for (const DoomedPlayer& player : plan.doomed) doomed.insert(player.record);
   std::int64_t count = 0;
   for (const MailCntlRecord& letter : index) {
-    count += letter.InUse == 1 && (doomed.count(letter.ToUser) || doomed.count(letter.FromUser));
+    count += IsLetterInUse(letter) && (doomed.count(letter.ToUser) || doomed.count(letter.FromUser));
   }
   return count;
 }

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/user_log.h"
-#include "mail/mail_bytes.h"
+#include "mail/hand_made_mail.h"
 #include "support/failure_code.h"
 #include "support/test_machine.h"
 
@@ -17,12 +18,12 @@ using test::EntryBytes;
 using test::IndexEntry;
 using test::InSlot;
 using test::Le16;
-using test::LinesBytes;
 using test::LineBytes;
+using test::LinesBytes;
 using test::Padded;
 using test::RandomBytes;
 using test::TestMachine;
-using test::PlayerBytes;
+using test::UserBytes;
 using test::WithMailWaiting;
 
 const IndexEntry kSample = {
@@ -258,13 +259,35 @@ TEST(DeleteLetter, ChangesOnlyTheFirstTwoBytesOfTheSlot) {
   EXPECT_EQ(tm.ReadFile("Mail.dat"), text);
 }
 
+TEST(DeleteLetter, NamesTheAddresseeOnlyWhenTheirLastLetterGoes) {
+  struct Case {
+    int slot;
+    std::optional<std::int64_t> last_addressee;
+  };
+  // Slot 1 to user 2, who has slot 4 too; slot 2 to user 3, whose slot 3 is
+  // free (InUse 2); slot 4 to user 2; slot 5 to user 0.
+  const std::vector<Case> cases = {{1, std::nullopt}, {2, 3}, {4, std::nullopt}, {5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    TestMachine tm;
+    tm.WriteFile("MailCntl.dat", Index({{1, 2}, {1, 3}, {2, 3}, {1, 2}, {1, 0}}));
+    EXPECT_EQ(DeleteLetter(tm.files, c.slot), c.last_addressee);
+    EXPECT_EQ(tm.files.FreeFile(), 1);
+  }
+  // Once slot 1 is gone, slot 4 is user 2's last letter.
+  TestMachine tm;
+  tm.WriteFile("MailCntl.dat", Index({{1, 2}, {1, 3}, {2, 3}, {1, 2}, {1, 0}}));
+  DeleteLetter(tm.files, 1);
+  EXPECT_EQ(DeleteLetter(tm.files, 4), 2);
+}
+
 struct LogFixture {
   TestMachine tm;
   std::string log;
   int file = 0;
   LogFixture() {
-    log = PlayerBytes(1, "SYSOP", 0, 1) + PlayerBytes(1, "Frodo", 1, 2) +
-          PlayerBytes(1, "Sam", 1, 3);
+    log = UserBytes(1, "SYSOP", 0, 1) + UserBytes(1, "Frodo", 1, 2) +
+          UserBytes(1, "Sam", 1, 3);
     tm.WriteFile("Trov.Log", log);
     file = OpenUserLog(tm.files);
   }
@@ -295,6 +318,7 @@ TEST(MailFlag, AUserTheLogDoesNotHoldIsLeftAlone) {
   for (std::int64_t user : {0, -4, 4, 40000}) {
     LogFixture f;
     SetMailFlag(f.tm.files, f.file, user);
+    ClearMailFlag(f.tm.files, f.file, user);
     ClearMailFlagIfNoLetter(f.tm.files, f.file, user);
     f.tm.files.Close(f.file);
     EXPECT_EQ(f.tm.ReadFile("Trov.Log"), f.log) << "user " << user;

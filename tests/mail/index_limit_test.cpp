@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "mail/mail_bytes.h"
+#include "mail/hand_made_mail.h"
 #include "mail/send_mail.h"
 #include "platform/failure.h"
 #include "shell/error_record.h"
@@ -19,8 +19,8 @@ using test::EntryBytes;
 using test::IndexEntry;
 using test::InSlot;
 using test::LinesBytes;
-using test::PlayerBytes;
 using test::TestMachine;
+using test::UserBytes;
 
 // `letters` slots in use, each with its seven lines.
 void WriteIndex(TestMachine& tm, int letters, std::string& index, std::string& text) {
@@ -49,7 +49,7 @@ TEST(IndexLimit, AFullIndexEndsInOverflowWithTheMailFilesAsTheyWere) {
   tm.cx.state.SysopNumber = 1;
   std::string index, text;
   WriteIndex(tm, 4681, index, text);
-  std::string log = PlayerBytes(1, "SYSOP", 0, 1) + PlayerBytes(1, "Wren", 1, 2);
+  std::string log = UserBytes(1, "SYSOP", 0, 1) + UserBytes(1, "Wren", 1, 2);
   tm.WriteFile("Trov.Log", log);
 
   std::array<std::string, 7> record = SendAndRecord(tm);
@@ -67,8 +67,8 @@ TEST(IndexLimit, TheCopiesBeforeTheLimitStayAndTheNextIsNotBegun) {
   tm.cx.state.SysopNumber = 1;
   std::string index, text;
   WriteIndex(tm, 4680, index, text);
-  std::string sysop = PlayerBytes(1, "SYSOP", 0, 1);
-  std::string wren = PlayerBytes(1, "Wren", 1, 2);
+  std::string sysop = UserBytes(1, "SYSOP", 0, 1);
+  std::string wren = UserBytes(1, "Wren", 1, 2);
   tm.WriteFile("Trov.Log", sysop + wren);
 
   std::array<std::string, 7> record = SendAndRecord(tm);

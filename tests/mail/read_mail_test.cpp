@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "data/user_log.h"
-#include "mail/mail_bytes.h"
+#include "mail/hand_made_mail.h"
 #include "platform/cp437.h"
 #include "console/stepped_keyboard.h"
 #include "shell/start_up.h"
@@ -24,13 +24,13 @@ using test::InSlot;
 using test::Le16;
 using test::LinesBytes;
 using test::Padded;
-using test::PlayerBytes;
 using test::RandomBytes;
 using test::ScreenMatches;
 using test::ScreenMatchesText;
 using test::ScreenText;
 using test::SteppedRig;
 using test::TestMachine;
+using test::UserBytes;
 using test::WithMailWaiting;
 
 // Letters in slots 1, 4 and 6; slots 2, 3 and 5 free. Users: 1 the sysop,
@@ -63,8 +63,8 @@ struct MailFixture {
            LinesBytes({"I will send a few more swords down there.", "SYSOP"}) +
            RandomBytes(7 * 57, 22) +
            LinesBytes({"The tournament starts on Friday.", "Prizes for the first three!"});
-    users = {PlayerBytes(1, "SYSOP", sysop_flag, 31), PlayerBytes(0, "Frodo", 0, 32),
-             PlayerBytes(1, "Gandalf", gandalf_flag, 33)};
+    users = {UserBytes(1, "SYSOP", sysop_flag, 31), UserBytes(0, "Frodo", 0, 32),
+             UserBytes(1, "Gandalf", gandalf_flag, 33)};
   }
 
   std::string Index() const {
@@ -405,9 +405,9 @@ TEST(ReadUserMail, EachWayOfHavingNoMailSaysSo) {
     SCOPED_TRACE(c.name);
     TestMachine tm;
     tm.cx.state.SysopNumber = 1;
-    std::string log = PlayerBytes(1, "SYSOP", c.user == 1 ? c.flag : 1, 1) +
-                      PlayerBytes(1, "Frodo", 1, 2) +
-                      PlayerBytes(1, "Gandalf", c.user == 3 ? c.flag : 1, 3);
+    std::string log = UserBytes(1, "SYSOP", c.user == 1 ? c.flag : 1, 1) +
+                      UserBytes(1, "Frodo", 1, 2) +
+                      UserBytes(1, "Gandalf", c.user == 3 ? c.flag : 1, 3);
     tm.WriteFile("Trov.Log", log);
     for (const auto& [name, bytes] : c.files) tm.WriteFile(name, bytes);
     ReadUserMailOf(tm, c.user);

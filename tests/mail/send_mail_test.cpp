@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/user_log.h"
-#include "mail/mail_bytes.h"
+#include "mail/hand_made_mail.h"
 #include "platform/cp437.h"
 #include "console/stepped_keyboard.h"
 #include "support/expected_screen.h"
@@ -20,18 +20,18 @@ using test::IndexEntry;
 using test::InSlot;
 using test::LinesBytes;
 using test::Padded;
-using test::PlayerBytes;
 using test::RandomBytes;
 using test::ScreenMatchesText;
 using test::ScreenText;
 using test::TestMachine;
+using test::UserBytes;
 using test::WithMailWaiting;
 
 // Players 1 (the sysop), 2 (deleted) and 3, none with mail waiting.
 struct ThreeRecordLog {
-  std::string sysop = PlayerBytes(1, "SYSOP", 0, 11);
-  std::string deleted = PlayerBytes(0, "Old Timer", 0, 12);
-  std::string gandalf = PlayerBytes(1, "Gandalf", 0, 13);
+  std::string sysop = UserBytes(1, "SYSOP", 0, 11);
+  std::string deleted = UserBytes(0, "Old Timer", 0, 12);
+  std::string gandalf = UserBytes(1, "Gandalf", 0, 13);
   std::string Bytes() const { return sysop + deleted + gandalf; }
 };
 
@@ -83,8 +83,8 @@ TEST(SendMailToAll, EachCopyTakesTheLowestFreeSlotThenAppends) {
 TEST(SendMailToUser, UsesTheFreeSlotAndTheNameWithItsBlanks) {
   TestMachine tm;
   tm.cx.state.SysopNumber = 4;
-  std::string log = PlayerBytes(1, "Bilbo", 0, 1) + PlayerBytes(1, "Frodo", 0, 2) +
-                    PlayerBytes(1, "Sam", 1, 3) + PlayerBytes(1, "SYSOP", 0, 4);
+  std::string log = UserBytes(1, "Bilbo", 0, 1) + UserBytes(1, "Frodo", 0, 2) +
+                    UserBytes(1, "Sam", 1, 3) + UserBytes(1, "SYSOP", 0, 4);
   tm.WriteFile("Trov.Log", log);
   std::string index;
   for (int k = 1; k <= 4; ++k) {
@@ -153,7 +153,7 @@ TEST(SendMailToAll, AUserLogWithoutARecordHasNoOneToSendTo) {
 
 TEST(SendMailToAll, NoActivePlayerWritesNothingAndSaysNothing) {
   TestMachine tm;
-  std::string log = PlayerBytes(0, "Gone", 0, 1) + PlayerBytes(2, "Away", 0, 2);
+  std::string log = UserBytes(0, "Gone", 0, 1) + UserBytes(2, "Away", 0, 2);
   tm.WriteFile("Trov.Log", log);
   tm.keyboard.Type("Hi\r/M\r");
   SendMailToAll(tm.cx);

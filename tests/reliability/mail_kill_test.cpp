@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "data/user_record.h"
-#include "mail/mail_bytes.h"
+#include "mail/hand_made_mail.h"
 #include "mail/send_mail.h"
 #include "reliability/mail_letters.h"
 #include "support/test_machine.h"
