@@ -171,7 +171,7 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
                                ? "  Deleting Inactive User ... "
                                : "  Deleting Visiting User ... ") +
                    player.name + " ... after" + NumberText(player.idle_days));
-      ZapUser(cx, player.record, *log_file, &letters);
+      ZapUser(cx, *log_file, player.record, &letters);
       ++outcome.players_deleted;
       --outcome.players_left;
       Delay(cx, 2);
