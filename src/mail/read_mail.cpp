@@ -93,7 +93,7 @@ void ReadAllMail(Context& cx) {
         cur = cur - 1 < 1 ? count : cur - 1;
       } else {
         if (auto last = DeleteAndFindLastAddressee(files, slot)) {
-          int log_file = OpenUserLog(files, "Trov.Log");
+          int log_file = OpenUserLog(files);
           SetMailWaiting(files, log_file, *last, 0);
           files.Close(log_file);
         }

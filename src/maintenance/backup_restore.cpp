@@ -65,7 +65,7 @@ std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) 
   // The files that point at others go in after them: the letters' text before
   // the index, and the user log last.
   auto rank = [](const std::string& name) {
-    if (SameNameIgnoringCase(name, "Trov.Log")) return 3;
+    if (SameNameIgnoringCase(name, kUserLogName)) return 3;
     if (SameNameIgnoringCase(name, kMailIndexName)) return 2;
     return 1;
   };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data/user_record.h"
 #include "maintenance/game_files.h"
 #include "platform/dos_names.h"
 #include "platform/failure.h"
@@ -52,7 +53,7 @@ bool IsBackupStamp(std::string_view name) {
 }
 
 std::vector<std::string_view> BackupPatterns(BackupScope scope) {
-  std::vector<std::string_view> patterns = {"Trov.Log", "Mail*.dat", "Patch*.dat", "Junk*.*"};
+  std::vector<std::string_view> patterns = {kUserLogName, "Mail*.dat", "Patch*.dat", "Junk*.*"};
   if (scope == BackupScope::kEveryDat) patterns.push_back("*.dat");
   return patterns;
 }

@@ -42,7 +42,7 @@ float RecordQuotient(Files& files, int log_file) {
 
 void KillAllUserData(Context& cx, const char* heading) {
   Line(cx, heading);
-  cx.m.files.Kill("Trov.log");
+  cx.m.files.Kill(kUserLogName);
   RunCommand(cx, "Del *.dat");
   RunCommand(cx, "Del TrovData\\Game*.dat");
 }
@@ -116,7 +116,7 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
 
   // Steps that end early go straight to the clearing up of work files.
   [&] {
-    if (FileExists(cx, "Trov.Log") == 0) {
+    if (FileExists(cx, kUserLogName) == 0) {
       screen.Locate(8, 10);
       screen.PrintLine("  I tried; but was unable to locate the file => \"Trov.Log\"");
       screen.Locate(10, 10);
@@ -126,7 +126,7 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
       Delay(cx, 5);
       return;
     }
-    log_file = OpenUserLog(files, "Trov.Log");
+    log_file = OpenUserLog(files);
     float record_count = RecordQuotient(files, *log_file);
     if (record_count < 1) return;
     std::int64_t user_count = UserCount(files, *log_file);

@@ -19,7 +19,7 @@ namespace trov {
 namespace {
 
 void ShowSysopMail(Context& cx) {
-  int log_file = OpenUserLog(cx.m.files, "Trov.Log");
+  int log_file = OpenUserLog(cx.m.files);
   ReadUserMail(cx, log_file, cx.state.SysopNumber);
   cx.m.files.Close(log_file);
 }

@@ -116,11 +116,11 @@ ReviewChoice ReviewMenu(Context& cx) {
 void ReviewUsers(Context& cx) {
   Files& files = cx.m.files;
   cx.m.screen.Clear();
-  if (FileExists(cx, "Trov.Log") == 0) {
+  if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);
     return;
   }
-  int log_file = OpenUserLog(files, "Trov.Log");
+  int log_file = OpenUserLog(files);
   std::int64_t record_count = RecordCount(files, log_file);
   std::int64_t current_user = cx.state.SysopNumber;
   while (true) {
