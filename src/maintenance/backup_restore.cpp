@@ -9,12 +9,12 @@
 
 #include "data/mail_files.h"
 #include "data/user_record.h"
-#include "maintenance/game_files.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "platform/dos_names.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
+#include "platform/folder_files.h"
 
 namespace trov {
 namespace {
@@ -165,8 +165,8 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
     }
   }
   for (const std::string& name : extra) files.Kill(name);
-  SyncFolder(files, files.root());
-  if (files.FolderExists("TrovData")) SyncFolder(files, files.HostPath("TrovData"));
+  SyncFolder(files, "");
+  if (files.FolderExists("TrovData")) SyncFolder(files, "TrovData");
 
   for (const RestoredFile& file : restored) Line(cx, "  Restored " + file.to);
   for (const std::string& name : extra) Line(cx, "  Removed " + name + ", which the backup does not hold");

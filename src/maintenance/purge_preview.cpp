@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/mail_files.h"
 #include "data/user_record.h"
-#include "maintenance/game_files.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
-#include "console/number_text.h"
+#include "platform/folder_files.h"
 
 namespace trov {
 namespace {

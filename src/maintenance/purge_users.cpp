@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/user_log.h"
 #include "data/user_record.h"
 #include "mail/compress_mail.h"
 #include "mail/mail_letter_map.h"
-#include "maintenance/game_files.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "maintenance/unattended_purge.h"
 #include "platform/command_interpreter.h"
-#include "console/console.h"
-#include "console/line_input.h"
-#include "console/number_text.h"
+#include "platform/folder_files.h"
 #include "users/zap_user.h"
 
 namespace trov {
