@@ -25,7 +25,7 @@
 namespace trov::bench {
 
 // The most letters the index can hold: slot k needs line 7k in a 16-bit field.
-inline constexpr int kMaxLetters = 32767 / LinesPerLetter;  // 4681
+inline constexpr int kMaxLetters = 32767 / kLinesPerLetter;  // 4681
 
 struct GameShape {
   int players = 1000;            // records of Trov.Log; record 1 is the sysop
@@ -178,7 +178,7 @@ inline void WriteGame(const std::filesystem::path& dir, const GameShape& shape) 
     r.FirstLine = FirstLineOfSlot(slot);
     r.LastLine = LastLineOfSlot(slot);
     index += EncodeMailCntl(r);
-    for (int j = 1; j <= LinesPerLetter; ++j) {
+    for (int j = 1; j <= kLinesPerLetter; ++j) {
       text += EncodeMailLine({1, FixedWidth("Line " + std::to_string(j) + " of letter " +
                                                 std::to_string(slot), 55)});
     }

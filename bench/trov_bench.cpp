@@ -126,7 +126,7 @@ void BM_StatusDisplay(benchmark::State& state) {
   std::int64_t user = players;  // the last record: the count reads the whole log
   for (auto _ : state) {
     std::int64_t current = user;
-    ShowUserStatus(tm->cx, current, log_file);
+    ShowUserStatus(tm->cx, log_file, current);
     benchmark::DoNotOptimize(current);
   }
   tm->files.Close(log_file);

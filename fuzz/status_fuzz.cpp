@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::int64_t count = RecordCount(tm.files, log);
     for (std::int64_t record = 1; record <= count && record <= 64; ++record) {
       std::int64_t shown = record;
-      ShowUserStatus(tm.cx, shown, log);
+      ShowUserStatus(tm.cx, log, shown);
       // The record shown, or the next in use (round to the start), or none at all.
       if (shown < 0 || shown > count) std::abort();
     }

@@ -9,8 +9,8 @@
 namespace trov {
 
 // Backspace, blank, backspace: erases the character left of the cursor.
-inline constexpr std::string_view BackErase = "\x08 \x08";
-// BackErase carried out on the screen.
+inline constexpr std::string_view kBackErase = "\x08 \x08";
+// kBackErase carried out on the screen.
 void PrintBackErase(Context& cx);
 
 // " < Hit any Key to Continue! > " at (row, col), or at the cursor for 0, 0;

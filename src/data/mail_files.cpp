@@ -60,11 +60,11 @@ std::string EncodeMailLine(const MailLineRecord& r) {
 }
 
 std::int16_t FirstLineOfSlot(std::int64_t slot) {
-  return CheckedInt16(static_cast<double>(LinesPerLetter * slot - (LinesPerLetter - 1)));
+  return CheckedInt16(static_cast<double>(kLinesPerLetter * slot - (kLinesPerLetter - 1)));
 }
 
 std::int16_t LastLineOfSlot(std::int64_t slot) {
-  return CheckedInt16(static_cast<double>(LinesPerLetter * slot));
+  return CheckedInt16(static_cast<double>(kLinesPerLetter * slot));
 }
 
 bool IsLetterInUse(const MailCntlRecord& record) { return record.InUse == 1; }
@@ -149,7 +149,7 @@ void WriteLetter(Files& files, std::int64_t slot, const Letter& letter) {
   // stop in between leaves the slot free, never a letter showing old text.
   DeferSignals letter_step;
   int text = OpenMailText(files);
-  for (int j = 1; j <= LinesPerLetter; ++j) {
+  for (int j = 1; j <= kLinesPerLetter; ++j) {
     MailLineRecord line;
     line.InUse = 1;
     line.Text = FixedWidth(letter.lines[static_cast<size_t>(j - 1)], 55);
@@ -168,12 +168,12 @@ MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot) {
   return record;
 }
 
-std::array<std::string, LinesPerLetter> ReadLetterLines(Files& files,
+std::array<std::string, kLinesPerLetter> ReadLetterLines(Files& files,
                                                         const MailCntlRecord& index) {
-  std::array<std::string, LinesPerLetter> lines;
+  std::array<std::string, kLinesPerLetter> lines;
   int text = OpenMailText(files);
   // The reader takes the range the index names, at most seven lines of it.
-  for (int j = 0; j < LinesPerLetter && index.FirstLine + j <= index.LastLine; ++j) {
+  for (int j = 0; j < kLinesPerLetter && index.FirstLine + j <= index.LastLine; ++j) {
     if (index.FirstLine + j < 1) continue;
     lines[static_cast<size_t>(j)] = DecodeMailLine(files.Get(text, index.FirstLine + j)).Text;
   }

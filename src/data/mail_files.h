@@ -14,7 +14,7 @@ namespace trov {
 
 inline constexpr int kMailCntlRecordLength = 118;
 inline constexpr int kMailLineRecordLength = 57;
-inline constexpr int LinesPerLetter = 7;
+inline constexpr int kLinesPerLetter = 7;
 inline constexpr std::string_view kMailIndexName = "MailCntl.dat";
 inline constexpr std::string_view kMailTextName = "Mail.dat";
 
@@ -77,14 +77,14 @@ struct Letter {
   std::string to_name;
   std::string sent_date;
   std::string topic;  // stored with its blanks trimmed
-  std::array<std::string, LinesPerLetter> lines;
+  std::array<std::string, kLinesPerLetter> lines;
 };
 
 // The seven lines, then the index record. Nothing is written when the slot's
 // line numbers or the users do not fit their fields.
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter);
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot);
-std::array<std::string, LinesPerLetter> ReadLetterLines(Files& files, const MailCntlRecord& index);
+std::array<std::string, kLinesPerLetter> ReadLetterLines(Files& files, const MailCntlRecord& index);
 // Marks the slot of the open index free; `record_bytes`, the slot as read,
 // keep every other byte. Its lines stay until the slot is used again.
 void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes);

@@ -111,7 +111,7 @@ bool InDrawingArea(int row, int column) {
 
 }  // namespace
 
-void MovePlayerInLevel(Context& cx, int log_file, std::int64_t current_user) {
+void MovePlayerInLevel(Context& cx, int log_file, const std::int64_t current_user) {
   Screen& screen = cx.m.screen;
   Files& files = cx.m.files;
   UserRecord user = ReadUser(files, log_file, current_user);

@@ -56,7 +56,7 @@ void ShowInventory(Context& cx, const std::string& inventory) {
 
 }  // namespace
 
-void ShowPlayerView(Context& cx, std::int64_t current_user, int log_file) {
+void ShowPlayerView(Context& cx, int log_file, const std::int64_t current_user) {
   Screen& screen = cx.m.screen;
   Files& files = cx.m.files;
   UserRecord user = ReadUser(files, log_file, current_user);

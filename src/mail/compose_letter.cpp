@@ -47,7 +47,7 @@ void DrawForm(Context& cx, std::string_view addressee) {
   screen.PrintLine("       From: SYSOP");
   screen.PrintLine("      Topic: " + std::string(kTopicEnd - kTopicColumn, kUnderscore));
   screen.PrintLine("     " + std::string(kTextEnd - kTextColumn, ' '));
-  for (int i = 0; i < LinesPerLetter; ++i) {
+  for (int i = 0; i < kLinesPerLetter; ++i) {
     screen.PrintLine("      " + std::string(kTextEnd - kTextColumn, kUnderscore));
   }
   screen.PrintLine("       ");
@@ -97,7 +97,7 @@ ComposedLetter ComposeLetter(Context& cx, std::string_view addressee) {
       letter.abandoned = true;
       return letter;
     }
-    for (int i = 0; i < LinesPerLetter; ++i) {
+    for (int i = 0; i < kLinesPerLetter; ++i) {
       std::string& line = letter.lines[static_cast<size_t>(i)];
       line = LineEdit(cx, kFirstTextRow + i, kTextColumn, kTextEnd, line);
       if (Holds(line, 'Q')) {

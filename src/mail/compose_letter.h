@@ -12,7 +12,7 @@ namespace trov {
 struct ComposedLetter {
   bool abandoned = false;
   std::string topic;  // as typed; the sender trims it
-  std::array<std::string, LinesPerLetter> lines;
+  std::array<std::string, kLinesPerLetter> lines;
 };
 
 // The letter form: topic and seven lines until "/M" sends or "/Q" abandons.

@@ -52,9 +52,9 @@ void MoveLetterDown(Files& files, int index, const Hole& hole) {
   letter.LastLine = LastLineOfSlot(hole.free_slot);
 
   int text = OpenMailText(files);
-  std::int64_t from = LinesPerLetter * (hole.live_slot - 1) + 1;
+  std::int64_t from = kLinesPerLetter * (hole.live_slot - 1) + 1;
   std::int64_t to = letter.FirstLine;
-  for (int j = 0; j < LinesPerLetter; ++j) files.Put(text, to + j, files.Get(text, from + j));
+  for (int j = 0; j < kLinesPerLetter; ++j) files.Put(text, to + j, files.Get(text, from + j));
   files.Close(text);
 
   files.Put(index, hole.free_slot, EncodeMailCntl(letter));
@@ -86,7 +86,7 @@ void CutIndex(Files& files, int index, std::int64_t live) {
 
 void CutText(Files& files, std::int64_t live) {
   RemoveWorkFile(files);
-  CopyToWorkFile(files, OpenMailText(files), live * LinesPerLetter);
+  CopyToWorkFile(files, OpenMailText(files), live * kLinesPerLetter);
   RunCommandLine(files, "Copy Junk1.dat Mail.dat > Junk.dat");
   RunCommandLine(files, "Del Junk1.dat > Junk.dat");
 }
@@ -98,7 +98,7 @@ bool TextRunsPastTheLetters(Files& files, std::int64_t live) {
   int text = OpenMailText(files);
   std::int64_t lines = MailRecordCount(files, text);
   files.Close(text);
-  return lines > live * LinesPerLetter;
+  return lines > live * kLinesPerLetter;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void ClearFlagOf(Files& files, const BrowseSettings& settings, std::int64_t user
     ClearMailFlag(files, *settings.log_file, user);
     return;
   }
-  int log_file = OpenUserLog(files, "Trov.Log");
+  int log_file = OpenUserLog(files);
   ClearMailFlag(files, log_file, user);
   files.Close(log_file);
 }

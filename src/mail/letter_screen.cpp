@@ -14,7 +14,7 @@ std::string UserNumberText(std::int16_t user) { return "<= User #" + NumberText(
 // The index names the line range; the text file gives at most seven lines of it.
 int LetterRows(const MailCntlRecord& index) {
   int rows = index.LastLine - index.FirstLine + 1;
-  return std::clamp(rows, 0, LinesPerLetter);
+  return std::clamp(rows, 0, kLinesPerLetter);
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ int LetterRows(const MailCntlRecord& index) {
 void DrawLetterScreen(Context& cx, bool sysop_title, std::int64_t cur, std::int64_t count,
                       const MailCntlRecord& index, bool reply_offered) {
   Screen& screen = cx.m.screen;
-  std::array<std::string, LinesPerLetter> lines = ReadLetterLines(cx.m.files, index);
+  std::array<std::string, kLinesPerLetter> lines = ReadLetterLines(cx.m.files, index);
   screen.Clear();
   std::string numbers = NumberText(static_cast<long long>(cur)) + " of" +
                         NumberText(static_cast<long long>(count));

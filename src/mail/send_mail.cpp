@@ -33,7 +33,7 @@ void SendMailToAll(Context& cx) {
   ComposedLetter letter = ComposeLetter(cx, kAllPlayers);
   if (letter.abandoned) return;
   Files& files = cx.m.files;
-  int log_file = OpenUserLog(files, "Trov.Log");
+  int log_file = OpenUserLog(files);
   std::int64_t records = RecordCount(files, log_file);
   if (records < 1) {
     Screen& screen = cx.m.screen;

@@ -9,12 +9,12 @@
 
 #include "data/mail_files.h"
 #include "data/user_record.h"
-#include "maintenance/game_files.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "platform/dos_names.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
+#include "platform/folder_files.h"
 
 namespace trov {
 namespace {
@@ -65,7 +65,7 @@ std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) 
   // The files that point at others go in after them: the letters' text before
   // the index, and the user log last.
   auto rank = [](const std::string& name) {
-    if (SameNameIgnoringCase(name, "Trov.Log")) return 3;
+    if (SameNameIgnoringCase(name, kUserLogName)) return 3;
     if (SameNameIgnoringCase(name, kMailIndexName)) return 2;
     return 1;
   };
@@ -165,8 +165,8 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
     }
   }
   for (const std::string& name : extra) files.Kill(name);
-  SyncFolder(files, files.root());
-  if (files.FolderExists("TrovData")) SyncFolder(files, files.HostPath("TrovData"));
+  SyncFolder(files, "");
+  if (files.FolderExists("TrovData")) SyncFolder(files, "TrovData");
 
   for (const RestoredFile& file : restored) Line(cx, "  Restored " + file.to);
   for (const std::string& name : extra) Line(cx, "  Removed " + name + ", which the backup does not hold");

@@ -1,14 +1,13 @@
 #include "maintenance/purge_backup.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
-#include "maintenance/game_files.h"
-#include "platform/dos_names.h"
+#include "data/user_record.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
+#include "platform/folder_files.h"
 
 namespace trov {
 namespace {
@@ -25,14 +24,6 @@ bool IsUnfinished(std::string_view name) {
   constexpr size_t n = sizeof kUnfinished - 1;
   return name.size() > n && name.substr(name.size() - n) == kUnfinished &&
          IsBackupStamp(name.substr(0, name.size() - n));
-}
-
-void CopyInto(Files& files, const std::string& from_folder, const std::vector<std::string>& names,
-              const std::string& to_host_folder) {
-  for (const std::string& name : names) {
-    std::string from = from_folder.empty() ? name : from_folder + "\\" + name;
-    CopyDosFileToHostPath(files, from, to_host_folder + "/" + name);
-  }
 }
 
 }  // namespace
@@ -52,7 +43,7 @@ bool IsBackupStamp(std::string_view name) {
 }
 
 std::vector<std::string_view> BackupPatterns(BackupScope scope) {
-  std::vector<std::string_view> patterns = {"Trov.Log", "Mail*.dat", "Patch*.dat", "Junk*.*"};
+  std::vector<std::string_view> patterns = {kUserLogName, "Mail*.dat", "Patch*.dat", "Junk*.*"};
   if (scope == BackupScope::kEveryDat) patterns.push_back("*.dat");
   return patterns;
 }
@@ -70,21 +61,16 @@ std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
   if (files.FolderExists(work)) RemoveBackupFolder(files, work);
   files.MakeFolder(work);
   try {
-    std::string work_path = files.HostPath(work);
-    CopyInto(files, "", game_files, work_path);
+    CopyFilesIntoFolder(files, "", game_files, work);
     if (!memory_files.empty()) {
       std::string memory_folder = work + "\\" + kBackupMemoryFolder;
       files.MakeFolder(memory_folder);
-      std::string memory_path = files.HostPath(memory_folder);
-      CopyInto(files, "TrovData", memory_files, memory_path);
-      SyncFolder(files, memory_path);
+      CopyFilesIntoFolder(files, "TrovData", memory_files, memory_folder);
+      SyncFolder(files, memory_folder);
     }
-    SyncFolder(files, work_path);
-    std::string final_path = files.HostPath(InBackups(stamp));
-    if (files.host().Rename(work_path, final_path) != 0) {
-      Raise(ErrorCodeForErrno(errno, false), "backup folder " + InBackups(stamp));
-    }
-    SyncFolder(files, files.HostPath(kBackupFolder));
+    SyncFolder(files, work);
+    RenameFolder(files, work, InBackups(stamp));
+    SyncFolder(files, kBackupFolder);
   } catch (const Failure&) {
     // Leave no half-made backup that a later run could take for a whole one.
     try {

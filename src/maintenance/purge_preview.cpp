@@ -5,12 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/mail_files.h"
-#include "maintenance/game_files.h"
+#include "data/user_record.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
-#include "console/number_text.h"
+#include "platform/folder_files.h"
 
 namespace trov {
 namespace {
@@ -48,7 +49,7 @@ int PreviewPurge(Context& cx, int idle_days) {
   Line(cx, "  Players idle more than " + std::to_string(idle_days) + " days go; today is " +
                cx.m.clock.Date());
   Line(cx);
-  std::optional<std::string> log = ReadFileIfAny(files, "Trov.Log");
+  std::optional<std::string> log = ReadFileIfAny(files, kUserLogName);
   if (!log || log->empty()) {
     OnlyWorkFiles(cx, "No Trov.Log");
     return 0;

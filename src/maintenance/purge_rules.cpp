@@ -1,15 +1,13 @@
 #include "maintenance/purge_rules.h"
 
+#include <string>
+#include <vector>
+
+#include "data/config_file.h"
 #include "data/day_number.h"
 #include "data/user_record.h"
 
 namespace trov {
-namespace {
-
-constexpr char kConfigName[] = "Trov.CFG";
-
-}  // namespace
-
 PurgeVerdict JudgePlayer(const UserRecord& player, const PurgeRules& rules, float* idle_days) {
   float days = rules.today - DayNumber(player.LastDate);
   if (idle_days) *idle_days = days;
@@ -21,12 +19,9 @@ PurgeVerdict JudgePlayer(const UserRecord& player, const PurgeRules& rules, floa
 }
 
 void ReadPurgeRules(Files& files, PurgeRules& rules) {
-  int number = files.FreeFile();
-  files.OpenInput(number, kConfigName);
-  for (int line = 1; line <= 6; ++line) files.LineInput(number);
-  rules.start_level = static_cast<float>(NumericValue(files.LineInput(number)));
-  rules.turns_per_day = static_cast<float>(NumericValue(files.LineInput(number)));
-  files.Close(number);
+  std::vector<std::string> lines = ReadConfigLines(files, kTurnsPerDayLine);
+  rules.start_level = static_cast<float>(NumericValue(ConfigLine(lines, kStartLevelLine)));
+  rules.turns_per_day = static_cast<float>(NumericValue(ConfigLine(lines, kTurnsPerDayLine)));
 }
 
 }  // namespace trov

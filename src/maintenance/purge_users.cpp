@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/user_log.h"
 #include "data/user_record.h"
 #include "mail/compress_mail.h"
 #include "mail/mail_letter_map.h"
-#include "maintenance/game_files.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "maintenance/unattended_purge.h"
 #include "platform/command_interpreter.h"
-#include "console/console.h"
-#include "console/line_input.h"
-#include "console/number_text.h"
+#include "platform/folder_files.h"
 #include "users/zap_user.h"
 
 namespace trov {
@@ -42,7 +42,7 @@ float RecordQuotient(Files& files, int log_file) {
 
 void KillAllUserData(Context& cx, const char* heading) {
   Line(cx, heading);
-  cx.m.files.Kill("Trov.log");
+  cx.m.files.Kill(kUserLogName);
   RunCommand(cx, "Del *.dat");
   RunCommand(cx, "Del TrovData\\Game*.dat");
 }
@@ -71,6 +71,139 @@ std::vector<UserRecord> ReadWholeLog(Files& files, int log_file, std::int64_t re
   return DecodeUserLog(bytes);
 }
 
+// What one purge carries from step to step.
+struct PurgeRun {
+  Context& cx;
+  bool unattended;
+  PurgeOutcome& outcome;
+  PurgeBackup backup;
+  std::optional<int> log_file;
+};
+
+void BackUp(PurgeRun& run, BackupScope scope) {
+  if (!run.backup.MakeOnce(scope)) return;
+  run.outcome.backup_folder = run.backup.folder();
+  if (run.unattended) {
+    std::fprintf(stderr, "trovutil: the game's files as they were before this purge are in %s\n",
+                 run.outcome.backup_folder.c_str());
+  }
+}
+
+void CloseLog(PurgeRun& run) {
+  if (run.log_file) run.cx.m.files.Close(*run.log_file);
+  run.log_file.reset();
+}
+
+void ShowMissingLog(Context& cx) {
+  Screen& screen = cx.m.screen;
+  screen.Locate(8, 10);
+  screen.PrintLine("  I tried; but was unable to locate the file => \"Trov.Log\"");
+  screen.Locate(10, 10);
+  screen.PrintLine("  But not to worry .......... The Trov program will create one");
+  screen.Locate(12, 10);
+  screen.PrintLine("                            the first time the door is executed!");
+  Delay(cx, 5);
+}
+
+void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
+  CloseLog(run);
+  run.outcome.refused = true;
+  run.outcome.letters_after = run.outcome.letters_before;
+  std::fprintf(stderr,
+               "trovutil: not purging: every one of the %lld players would be deleted, "
+               "which unattended is taken for a wrong clock (today is %s); nothing was "
+               "changed. Check the date, or purge from the menu.\n",
+               static_cast<long long>(players), run.cx.m.clock.Date().c_str());
+}
+
+void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
+  Context& cx = run.cx;
+  // Only these deletions change the mail index until the loop ends.
+  MailLetterMap letters;
+  for (const DoomedPlayer& player : doomed) {
+    ServiceEvents(cx);
+    Line(cx, std::string(player.verdict == PurgeVerdict::kInactive
+                             ? "  Deleting Inactive User ... "
+                             : "  Deleting Visiting User ... ") +
+                 player.name + " ... after" + NumberText(player.idle_days));
+    ZapUser(cx, *run.log_file, player.record, &letters);
+    ++run.outcome.players_deleted;
+    --run.outcome.players_left;
+    Delay(cx, 2);
+  }
+}
+
+// After the deletions: every player gone wipes the players' files, else the
+// mail is compacted.
+void AfterDeletions(PurgeRun& run) {
+  Context& cx = run.cx;
+  Files& files = cx.m.files;
+  float record_count = RecordQuotient(files, *run.log_file);
+  if (record_count < 1) return;
+  std::int64_t user_count = UserCount(files, *run.log_file);
+  run.outcome.players_left = user_count;
+  Line(cx);
+  if (user_count < 1) {
+    CloseLog(run);
+    KillAllUserData(cx, "  No Users Left .... Killing all User Data Files");
+    return;
+  }
+  Line(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users Left in" +
+               NumberText(record_count) + " Records");
+  Line(cx);
+  Line(cx, "  Starting User Log/Mail Record Compression");
+  Line(cx);
+  Delay(cx, 2);
+  CompressMail(cx);
+}
+
+// The purge from the open user log up to the clearing up of work files, which
+// follows however this ends.
+void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
+  Context& cx = run.cx;
+  Files& files = cx.m.files;
+  float record_count = RecordQuotient(files, *run.log_file);
+  if (record_count < 1) return;
+  std::int64_t user_count = UserCount(files, *run.log_file);
+  run.outcome.players_before = run.outcome.players_left = user_count;
+  run.outcome.letters_before = LettersInUse(MailIndex(files));
+  if (user_count < 1) {
+    CloseLog(run);
+    BackUp(run, BackupScope::kEveryDat);
+    KillAllUserData(cx, "  No Users Found .... Killing all User Data Files");
+    return;
+  }
+  Line(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users in" +
+               NumberText(record_count) + " Records");
+  Line(cx);
+  PurgeRules rules;
+  ReadPurgeRules(files, rules);
+  rules.idle_limit = idle_limit;
+  rules.today = DayNumber(cx.m.clock.Date());
+  PurgePlan plan =
+      PlanPurge(ReadWholeLog(files, *run.log_file, static_cast<std::int64_t>(record_count)), rules);
+  if (run.unattended && plan.DeletesEveryPlayer()) {
+    RefuseToDeleteEveryPlayer(run, plan.players);
+    return;
+  }
+  if (!plan.doomed.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
+    BackUp(run, plan.DeletesEveryPlayer() ? BackupScope::kEveryDat : BackupScope::kPlayerFiles);
+  }
+  DeletePlayers(run, plan.doomed);
+  AfterDeletions(run);
+}
+
+void ClearWorkFiles(PurgeRun& run) {
+  Context& cx = run.cx;
+  Line(cx);
+  Line(cx, "  Starting DOS Delete of Trash .. Patch*.dat & Junk*.*");
+  Line(cx);
+  CloseLog(run);
+  RunCommand(cx, "del Patch*.dat");
+  RunCommand(cx, "Del Junk*.*");
+  run.outcome.letters_after = LettersInUse(MailIndex(cx.m.files));
+}
+
 }  // namespace
 
 void PurgeUsers(Context& cx) {
@@ -93,126 +226,27 @@ void PurgeUsers(Context& cx) {
 }
 
 void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutcome& outcome) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
   Line(cx);
   Line(cx, "  => Trov Utility ... Automatic Clean Up Executing <=");
   Line(cx);
-
-  PurgeBackup backup(files, cx.m.clock);
-  auto back_up = [&](BackupScope scope) {
-    if (!backup.MakeOnce(scope)) return;
-    outcome.backup_folder = backup.folder();
-    if (unattended) {
-      std::fprintf(stderr, "trovutil: the game's files as they were before this purge are in %s\n",
-                   outcome.backup_folder.c_str());
-    }
-  };
-  std::optional<int> log_file;
-  auto close_log = [&] {
-    if (log_file) files.Close(*log_file);
-    log_file.reset();
-  };
-
-  // Steps that end early go straight to the clearing up of work files.
-  [&] {
-    if (FileExists(cx, "Trov.Log") == 0) {
-      screen.Locate(8, 10);
-      screen.PrintLine("  I tried; but was unable to locate the file => \"Trov.Log\"");
-      screen.Locate(10, 10);
-      screen.PrintLine("  But not to worry .......... The Trov program will create one");
-      screen.Locate(12, 10);
-      screen.PrintLine("                            the first time the door is executed!");
-      Delay(cx, 5);
-      return;
-    }
-    log_file = OpenUserLog(files, "Trov.Log");
-    float record_count = RecordQuotient(files, *log_file);
-    if (record_count < 1) return;
-    std::int64_t user_count = UserCount(files, *log_file);
-    outcome.players_before = outcome.players_left = user_count;
-    outcome.letters_before = LettersInUse(MailIndex(files));
-    if (user_count < 1) {
-      close_log();
-      back_up(BackupScope::kEveryDat);
-      KillAllUserData(cx, "  No Users Found .... Killing all User Data Files");
-      return;
-    }
-    Line(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users in" +
-                 NumberText(record_count) + " Records");
-    Line(cx);
-    PurgeRules rules;
-    ReadPurgeRules(files, rules);
-    rules.idle_limit = idle_limit;
-    rules.today = DayNumber(cx.m.clock.Date());
-    PurgePlan plan =
-        PlanPurge(ReadWholeLog(files, *log_file, static_cast<std::int64_t>(record_count)), rules);
-
-    if (unattended && plan.DeletesEveryPlayer()) {
-      close_log();
-      outcome.refused = true;
-      outcome.letters_after = outcome.letters_before;
-      std::fprintf(stderr,
-                   "trovutil: not purging: every one of the %lld players would be deleted, "
-                   "which unattended is taken for a wrong clock (today is %s); nothing was "
-                   "changed. Check the date, or purge from the menu.\n",
-                   static_cast<long long>(plan.players), cx.m.clock.Date().c_str());
-      return;
-    }
-    if (!plan.doomed.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
-      back_up(plan.DeletesEveryPlayer() ? BackupScope::kEveryDat : BackupScope::kPlayerFiles);
-    }
-
-    // Only these deletions change the mail index until the loop ends.
-    MailLetterMap letters;
-    for (const DoomedPlayer& player : plan.doomed) {
-      ServiceEvents(cx);
-      Line(cx, std::string(player.verdict == PurgeVerdict::kInactive
-                               ? "  Deleting Inactive User ... "
-                               : "  Deleting Visiting User ... ") +
-                   player.name + " ... after" + NumberText(player.idle_days));
-      ZapUser(cx, player.record, *log_file, &letters);
-      ++outcome.players_deleted;
-      --outcome.players_left;
-      Delay(cx, 2);
-    }
-
-    record_count = RecordQuotient(files, *log_file);
-    if (record_count < 1) return;
-    user_count = UserCount(files, *log_file);
-    outcome.players_left = user_count;
-    Line(cx);
-    if (user_count < 1) {
-      close_log();
-      KillAllUserData(cx, "  No Users Left .... Killing all User Data Files");
-      return;
-    }
-    Line(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users Left in" +
-                 NumberText(record_count) + " Records");
-    Line(cx);
-    Line(cx, "  Starting User Log/Mail Record Compression");
-    Line(cx);
-    Delay(cx, 2);
-    CompressMail(cx);
-  }();
-
+  PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock), std::nullopt};
+  if (FileExists(cx, kUserLogName) == 0) {
+    ShowMissingLog(cx);
+  } else {
+    run.log_file = OpenUserLog(cx.m.files);
+    PurgeFromOpenLog(run, idle_limit);
+  }
   if (outcome.refused) {
     cx.state.AutoMode = 0;
     return;
   }
-  Line(cx);
-  Line(cx, "  Starting DOS Delete of Trash .. Patch*.dat & Junk*.*");
-  Line(cx);
-  close_log();
-  RunCommand(cx, "del Patch*.dat");
-  RunCommand(cx, "Del Junk*.*");
-  outcome.letters_after = LettersInUse(MailIndex(files));
+  ClearWorkFiles(run);
   Line(cx);
   Line(cx, "  => Trov Automatic Clean Up Utility Finished <=");
   Line(cx);
   cx.state.AutoMode = 0;
   Delay(cx, 5);
-  screen.Clear();
+  cx.m.screen.Clear();
 }
 
 }  // namespace trov

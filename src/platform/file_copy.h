@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -15,5 +16,10 @@ void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_do
 // The same to a host path taken as it is: no other spelling of the name is
 // looked for, which for a folder of many files saves listing it on every copy.
 void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path);
+// Copies the files `names` of `from_folder` ("" for the game's own) into
+// `to_folder` under the same names. The target folder is looked up once, not
+// for every file, as it is when each copy is named on its own.
+void CopyFilesIntoFolder(Files& files, std::string_view from_folder,
+                         const std::vector<std::string>& names, std::string_view to_folder);
 
 }  // namespace trov

@@ -9,8 +9,16 @@ namespace trov {
 namespace scan_code {
 inline constexpr int kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77;
 inline constexpr int kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
-inline constexpr int kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134;
-inline constexpr int kCtrlLeft = 115, kCtrlRight = 116;
+inline constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPageDown = 118;
+inline constexpr int kCtrlHome = 119, kCtrlPageUp = 132;
+inline constexpr int kCtrlAt = 3, kShiftTab = 15;
+// F1 to F10 run on from these; F11 and F12 are the pair that starts at the
+// group's F11 code.
+inline constexpr int kF1 = 59, kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
+inline constexpr int kF10 = 68, kF11 = 133, kF12 = 134;
+inline constexpr int kShiftF11 = 135, kCtrlF11 = 137, kAltF11 = 139;
+// Alt and a letter: the rows of the keyboard run on from their first letter.
+inline constexpr int kAltQ = 16, kAltA = 30, kAltZ = 44, kAlt1 = 120, kAlt0 = 129;
 }  // namespace scan_code
 
 inline std::string ExtendedKey(int scan) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace trov {
@@ -90,21 +91,22 @@ bool ReadIdleDays(const char* text, int& days) {
   return true;
 }
 
-}  // namespace
+// What the options and words said, before they are weighed against each other.
+struct Gathered {
+  CommandLine result;
+  bool dry_run = false, list_backups = false, restore = false, days_given = false;
+  std::vector<std::string> words;
+};
 
-CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> storage;
-  storage.reserve(arguments.size() + 1);
-  storage.push_back("trovutil");
-  storage.insert(storage.end(), arguments.begin(), arguments.end());
+// The options one by one; an answer that ends the reading (help, the version,
+// a usage error) comes back at once. `storage` is the program's name and the
+// arguments, which getopt may reorder.
+std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Gathered& g) {
   std::vector<char*> argv;
   for (std::string& text : storage) argv.push_back(text.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(storage.size());
-
-  CommandLine result;
-  bool dry_run = false, list_backups = false, restore = false, days_given = false;
-  std::vector<std::string> words;
+  CommandLine& result = g.result;
   StartGetoptAfresh();
   bool options_ended = false;
   while (optind < argc) {
@@ -116,7 +118,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     }
     if (options_ended || !element.starts_with("-")) {
       if (IsDosHelp(element)) return Only(CommandLineRequest::kHelp);
-      words.push_back(element);
+      g.words.push_back(element);
       ++optind;
       continue;
     }
@@ -133,24 +135,24 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         result.directory = optarg;
         break;
       case 'n':
-        dry_run = true;
+        g.dry_run = true;
         break;
       case kDaysOption:
         if (!ReadIdleDays(optarg, result.idle_days)) {
           return UsageError("--days wants a whole number of days from 1 to " +
                             std::to_string(kMaxIdleDays) + ", not '" + optarg + "'");
         }
-        days_given = true;
+        g.days_given = true;
         break;
       case kListBackupsOption:
-        list_backups = true;
+        g.list_backups = true;
         break;
       case kRestoreOption:
         // A stamp names a folder of TrovBackup, nothing outside it.
         if (*optarg == '\0' || std::strchr(optarg, '/') || *optarg == '.') {
           return UsageError(std::string("no backup is called '") + optarg + "'");
         }
-        restore = true;
+        g.restore = true;
         result.restore_stamp = optarg;
         break;
       case ':':
@@ -169,10 +171,17 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         return UsageError("unknown option '" + element + "'");
     }
   }
+  return std::nullopt;
+}
 
+// The request the gathered options and words make, or the usage error of a
+// combination that makes none.
+CommandLine Request(Gathered& g) {
+  CommandLine& result = g.result;
+  const bool dry_run = g.dry_run, list_backups = g.list_backups, restore = g.restore;
   // Blank words are no text, as a command tail of blanks was none.
   bool has_text = false;
-  for (const std::string& word : words) {
+  for (const std::string& word : g.words) {
     if (IsBlank(word)) continue;
     if (NamesFolder(word)) {
       return UsageError("'" + word + "' is a folder; to work in it use -C '" + word + "'");
@@ -187,7 +196,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     return UsageError(std::string(list_backups ? "--list-backups" : "--restore") +
                       " takes no other argument");
   }
-  if (days_given && !dry_run && !has_text) {
+  if (g.days_given && !dry_run && !has_text) {
     return UsageError(
         "--days is for the unattended purge: add an argument such as 'auto', or --dry-run");
   }
@@ -198,6 +207,18 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   else if (has_text) result.request = CommandLineRequest::kUnattended;
   else result.request = CommandLineRequest::kInteractive;
   return result;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<std::string> storage;
+  storage.reserve(arguments.size() + 1);
+  storage.push_back("trovutil");
+  storage.insert(storage.end(), arguments.begin(), arguments.end());
+  Gathered gathered;
+  if (std::optional<CommandLine> answer = GatherArguments(storage, gathered)) return *answer;
+  return Request(gathered);
 }
 
 std::string EnterDirectory(const std::string& directory) {

@@ -11,24 +11,30 @@ struct MenuEntry {
   char key;
   const char* line;
   const char* title;
-  int choice;
+  MainMenuChoice choice;
 };
 
 // In the order the lines stand on the screen, which is not the order of the
 // choice numbers.
 constexpr MenuEntry kMenu[] = {
-    {'Q', "Q) Quit .......... Terminate execution of utility program.", "Quit", 1},
-    {'C', "C) Convert ....... Plotwix file into level of Trov Dungon.",
-     "Convert Plotwix File(s)", 2},
-    {'U', "U) User .......... View/Edit User(s) Status/Location.", "User Log/Location", 3},
+    {'Q', "Q) Quit .......... Terminate execution of utility program.", "Quit",
+     MainMenuChoice::kQuit},
+    {'C', "C) Convert ....... Plotwix file into level of Trov Dungon.", "Convert Plotwix File(s)",
+     MainMenuChoice::kConvert},
+    {'U', "U) User .......... View/Edit User(s) Status/Location.", "User Log/Location",
+     MainMenuChoice::kUserReview},
     {'P', "P) Purge ......... Delete User(s) idle for ?, (You Input), days.", "Zap Idle User(s)",
-     7},
-    {'V', "V) View .......... Any level of the Trov.", "View Trov Level", 4},
-    {'M', "M) Make .......... A Trov Printable File.", "Make Print File", 9},
-    {'R', "R) Read .......... Mail to/from Trov Users.", "Read Trov Mail", 6},
-    {'S', "S) Send .......... Mail, (Sysop), to All Trov Users.", "Send Sysop Mail", 8},
+     MainMenuChoice::kPurge},
+    {'V', "V) View .......... Any level of the Trov.", "View Trov Level",
+     MainMenuChoice::kViewLevel},
+    {'M', "M) Make .......... A Trov Printable File.", "Make Print File",
+     MainMenuChoice::kPrintLevels},
+    {'R', "R) Read .......... Mail to/from Trov Users.", "Read Trov Mail",
+     MainMenuChoice::kReadAllMail},
+    {'S', "S) Send .......... Mail, (Sysop), to All Trov Users.", "Send Sysop Mail",
+     MainMenuChoice::kSendToAll},
     {'D', "D) Trov.CFG ...... Review Current Trov Configuration.", "Review Configuration File",
-     5},
+     MainMenuChoice::kShowConfiguration},
 };
 
 const MenuEntry* FindEntry(const std::string& key) {
@@ -62,7 +68,7 @@ void DrawMenu(Screen& screen) {
 
 }  // namespace
 
-int MenuLogic(Context& cx) {
+MainMenuChoice MenuLogic(Context& cx) {
   Announce(cx, "TrovUtil", "MenuLogic Sub", 0);
   Screen& screen = cx.m.screen;
   DrawMenu(screen);
@@ -70,7 +76,7 @@ int MenuLogic(Context& cx) {
   while (chosen == nullptr) chosen = FindEntry(UpperKey(WaitKey(cx)));
   screen.PrintLine(chosen->title);
   Delay(cx, 1);
-  cx.state.MenuChoice = chosen->choice;
+  cx.state.MenuChoice = static_cast<int>(chosen->choice);
   return chosen->choice;
 }
 

@@ -1,10 +1,7 @@
 #include "shell/run_program.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,6 +19,7 @@
 #include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/curses_terminal.h"
+#include "platform/terminal/usable_terminal.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/purge_preview.h"
 #include "shell/command_line.h"
@@ -52,7 +50,6 @@ int UsageError(const std::string& line) {
   return kExitUsage;
 }
 
-
 // The exit status of a run that ended without a failure.
 int RunRequest(Context& cx, const CommandLine& line, bool unattended) {
   switch (line.request) {
@@ -69,23 +66,71 @@ int RunRequest(Context& cx, const CommandLine& line, bool unattended) {
   return outcome == RunOutcome::kUnattendedRefused ? kExitFailure : 0;
 }
 
-bool HasUsableTerminal() {
-  const char* term = std::getenv("TERM");
-  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term && *term &&
-         std::string(term) != "dumb";
+
+// The machine's parts for one run, in the order they are made; they go in
+// the reverse order, the tune's player before the clock it reads.
+struct Backends {
+  std::unique_ptr<CursesTerminal> terminal;
+  Screen screen;
+  PosixFiles host;
+  Files files{host, "."};
+  LpPrinter printer;
+  SystemClock system_clock;
+  SkippingClock skipping_clock;
+  PlainKeyboard plain_keyboard;
+  std::unique_ptr<PlainTranscript> transcript;
+  SilentSpeaker silent_speaker;
+  std::unique_ptr<AlsaOutput> sound;
+  std::unique_ptr<BackgroundPlayer> player;
+  Display* display = nullptr;
+  Keyboard* keyboard = nullptr;
+  Clock* clock = nullptr;
+  Speaker* speaker = nullptr;
+};
+
+// The terminal when there is one, else plain lines on standard output with a
+// clock that skips its pauses; the tune only where `with_tune`.
+void ChooseBackends(Backends& b, bool with_tune) {
+  if (b.terminal) {
+    b.display = b.terminal.get();
+    b.keyboard = b.terminal.get();
+    b.clock = &b.system_clock;
+  } else {
+    b.transcript = std::make_unique<PlainTranscript>(b.screen, stdout);
+    b.screen.SetObserver(b.transcript.get());
+    b.display = b.transcript.get();
+    b.keyboard = &b.plain_keyboard;
+    b.clock = &b.skipping_clock;
+  }
+  b.speaker = &b.silent_speaker;
+  if (with_tune) {
+    b.sound = std::make_unique<AlsaOutput>();
+    b.player = std::make_unique<BackgroundPlayer>(*b.clock, b.sound.get());
+    b.speaker = b.player.get();
+  }
 }
 
-}  // namespace
+int RunOn(Backends& b, const CommandLine& line, bool unattended) {
+  Machine machine{b.screen, *b.keyboard, *b.display, *b.clock, b.files, *b.speaker, b.printer};
+  Context cx{machine, {}, {}, false};
+  cx.unattended_idle_days = line.idle_days;
+  int run_status = 0;
+  TrapOutcome outcome = RunUnderErrorTrap(
+      cx,
+      [&] {
+        run_status = RunRequest(cx, line, unattended);
+        b.display->Present(b.screen);
+      },
+      // The record stays readable after the terminal's own screen is back.
+      b.terminal != nullptr);
+  if (b.transcript) b.transcript->Flush();
+  if (b.terminal) b.terminal->Restore();
+  if (!outcome.for_stderr.empty()) std::fputs(outcome.for_stderr.c_str(), stderr);
+  return outcome.status != 0 ? outcome.status : run_status;
+}
 
-int Main(int argc, char** argv) {
-  CommandLine line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (line.request == CommandLineRequest::kHelp) return PrintOnStandardOutput(UsageText());
-  if (line.request == CommandLineRequest::kVersion) return PrintOnStandardOutput(VersionText());
-  if (line.request == CommandLineRequest::kUsageError) return UsageError(line.usage_error);
-  if (!line.directory.empty()) {
-    std::string why = EnterDirectory(line.directory);
-    if (!why.empty()) return UsageError(why);
-  }
+// From the lock on the game directory to the end of the run.
+int RunInGameDirectory(const CommandLine& line) {
   CommandLineRequest request = line.request;
   bool unattended = request == CommandLineRequest::kUnattended;
   // The dry run, the backup list and the restore print plain lines and ask nothing.
@@ -109,66 +154,32 @@ int Main(int argc, char** argv) {
 
   // Ours before curses starts, so curses keeps its hands off these signals.
   InstallSignalHandlers(has_terminal ? CursesTerminal::EmergencyReset() : "");
-  std::unique_ptr<CursesTerminal> terminal;
+  Backends backends;
   if (has_terminal) {
     std::string why;
-    terminal = CursesTerminal::Start(why);
-    if (!terminal && !unattended) {
+    backends.terminal = CursesTerminal::Start(why);
+    if (!backends.terminal && !unattended) {
       std::fprintf(stderr, "trovutil: cannot use this terminal: %s\n", why.c_str());
       return kExitNoTerminal;
     }
   }
-
-  Screen screen;
-  PosixFiles host;
-  Files files(host, ".");
-  LpPrinter printer;
-  SystemClock system_clock;
-  SkippingClock skipping_clock;
-  PlainKeyboard plain_keyboard;
-  std::unique_ptr<PlainTranscript> transcript;
-  Display* display = nullptr;
-  Keyboard* keyboard = nullptr;
-  Clock* clock = nullptr;
-  if (terminal) {
-    display = terminal.get();
-    keyboard = terminal.get();
-    clock = &system_clock;
-  } else {
-    transcript = std::make_unique<PlainTranscript>(screen, stdout);
-    screen.SetObserver(transcript.get());
-    display = transcript.get();
-    keyboard = &plain_keyboard;
-    clock = &skipping_clock;
-  }
   // The tune is heard in the interactive run only; the unattended run is silent.
-  SilentSpeaker silent_speaker;
-  std::unique_ptr<AlsaOutput> sound;
-  std::unique_ptr<BackgroundPlayer> player;
-  if (!unattended && !tool) {
-    sound = std::make_unique<AlsaOutput>();
-    player = std::make_unique<BackgroundPlayer>(*clock, sound.get());
+  ChooseBackends(backends, !unattended && !tool);
+  return RunOn(backends, line, unattended);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  CommandLine line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.request == CommandLineRequest::kHelp) return PrintOnStandardOutput(UsageText());
+  if (line.request == CommandLineRequest::kVersion) return PrintOnStandardOutput(VersionText());
+  if (line.request == CommandLineRequest::kUsageError) return UsageError(line.usage_error);
+  if (!line.directory.empty()) {
+    std::string why = EnterDirectory(line.directory);
+    if (!why.empty()) return UsageError(why);
   }
-  Speaker& speaker = player ? static_cast<Speaker&>(*player) : silent_speaker;
-  Machine machine{screen, *keyboard, *display, *clock, files, speaker, printer};
-  Context cx{machine, {}, {}, false};
-  cx.unattended_idle_days = line.idle_days;
-
-  int run_status = 0;
-
-  TrapOutcome outcome = RunUnderErrorTrap(
-      cx,
-      [&] {
-        run_status = RunRequest(cx, line, unattended);
-        display->Present(screen);
-      },
-      // The record stays readable after the terminal's own screen is back.
-      terminal != nullptr);
-
-  if (transcript) transcript->Flush();
-  if (terminal) terminal->Restore();
-  if (!outcome.for_stderr.empty()) std::fputs(outcome.for_stderr.c_str(), stderr);
-  return outcome.status != 0 ? outcome.status : run_status;
+  return RunInGameDirectory(line);
 }
 
 }  // namespace trov

@@ -18,20 +18,8 @@
 namespace trov {
 namespace {
 
-enum Choice {
-  kQuit = 1,
-  kConvert,
-  kUserReview,
-  kViewLevel,
-  kShowConfiguration,
-  kReadAllMail,
-  kPurge,
-  kSendToAll,
-  kPrintLevels,
-};
-
 void ShowSysopMail(Context& cx) {
-  int log_file = OpenUserLog(cx.m.files, "Trov.Log");
+  int log_file = OpenUserLog(cx.m.files);
   ReadUserMail(cx, log_file, cx.state.SysopNumber);
   cx.m.files.Close(log_file);
 }
@@ -58,34 +46,32 @@ RunOutcome StartProgram(Context& cx, bool unattended) {
 void MainLoop(Context& cx) {
   while (true) {
     switch (MenuLogic(cx)) {
-      case kQuit:
+      case MainMenuChoice::kQuit:
         cx.m.screen.Clear();
         return;
-      case kShowConfiguration:
+      case MainMenuChoice::kShowConfiguration:
         ViewTrov(cx);
         break;
-      case kViewLevel:
+      case MainMenuChoice::kViewLevel:
         ViewLevel(cx, 0);
         break;
-      case kPrintLevels:
+      case MainMenuChoice::kPrintLevels:
         PrintLevels(cx);
         break;
-      case kConvert:
+      case MainMenuChoice::kConvert:
         MakeTrov(cx);
         break;
-      case kReadAllMail:
+      case MainMenuChoice::kReadAllMail:
         ReadAllMail(cx);
         break;
-      case kSendToAll:
+      case MainMenuChoice::kSendToAll:
         SendMailToAll(cx);
         break;
-      case kUserReview:
+      case MainMenuChoice::kUserReview:
         ReviewUsers(cx);
         break;
-      case kPurge:
+      case MainMenuChoice::kPurge:
         PurgeUsers(cx);
-        break;
-      default:
         break;
     }
   }

@@ -1,7 +1,9 @@
 #include "shell/view_trov.h"
 
 #include <string>
+#include <vector>
 
+#include "data/config_file.h"
 #include "data/record_bytes.h"
 #include "console/console.h"
 #include "console/number_text.h"
@@ -82,7 +84,6 @@ void ShowShortFileWarning(Context& cx) {
 void ViewTrov(Context& cx) {
   Announce(cx, "TrovUtil", "ViewTrov Sub", 0);
   Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
   if (FileExists(cx, kConfigFileName) == 0) {
     screen.Print("I can not locate the trov configuration file named ");
     screen.PrintLine(kConfigFileName);
@@ -90,26 +91,22 @@ void ViewTrov(Context& cx) {
     return;
   }
   screen.Clear();
-  int number = files.FreeFile();
-  files.OpenInput(number, kConfigFileName);
+  std::vector<std::string> lines = ReadConfigLines(cx.m.files);
   screen.Locate(2, 1);
   screen.PrintLine(std::string(" Column #1 ") + kDownArrow);
   screen.Locate(1, 15);
   screen.PrintLine("\"Display of Trov Configuration File " + std::string(kConfigFileName) + "\"");
   int row = 3;
-  for (int line = 1; line <= ConfigLines; ++line) {
-    if (files.Eof(number)) {
-      files.Close(number);
-      ShowShortFileWarning(cx);
-      return;
-    }
-    std::string data = files.LineInput(number);
+  for (int line = 1; line <= static_cast<int>(lines.size()); ++line) {
     ++row;
     screen.Locate(row, 2);
-    screen.PrintLine(DisplayLine(line, data));
+    screen.PrintLine(DisplayLine(line, ConfigLine(lines, line)));
     if (line % 5 == 0) ++row;  // a blank row after each group of five
   }
-  files.Close(number);
+  if (static_cast<int>(lines.size()) < kConfigLines) {
+    ShowShortFileWarning(cx);
+    return;
+  }
   screen.PrintLine();
   screen.Print(std::string(20, ' '));
   HitAnyKey(cx, 0, 0);

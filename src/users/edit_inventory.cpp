@@ -70,7 +70,7 @@ std::optional<int> ItemNumber(const std::string& answer) {
 
 }  // namespace
 
-void EditInventory(Context& cx, std::int64_t& current_user, int log_file) {
+void EditInventory(Context& cx, int log_file, const std::int64_t current_user) {
   Files& files = cx.m.files;
   while (true) {
     UserRecord user = ReadUser(files, log_file, current_user);

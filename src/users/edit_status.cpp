@@ -99,11 +99,11 @@ std::int16_t AskCloaked(Context& cx) {
 
 }  // namespace
 
-void EditStatus(Context& cx, std::int64_t& current_user, int log_file) {
+void EditStatus(Context& cx, int log_file, std::int64_t& current_user) {
   Files& files = cx.m.files;
   Screen& screen = cx.m.screen;
   while (true) {
-    ShowUserStatus(cx, current_user, log_file);
+    ShowUserStatus(cx, log_file, current_user);
     if (current_user == 0) return;
     UserRecord user = ReadUser(files, log_file, current_user);
     DrawMenu(screen);
@@ -133,7 +133,7 @@ void EditStatus(Context& cx, std::int64_t& current_user, int log_file) {
         break;
       case 'F':
         // The inventory editor writes the record itself.
-        EditInventory(cx, current_user, log_file);
+        EditInventory(cx, log_file, current_user);
         continue;
     }
     // Written back even when the number was refused.

@@ -7,6 +7,6 @@
 namespace trov {
 
 // Minutes, moves, points, cash, cloak and (through EditInventory) items.
-void EditStatus(Context& cx, std::int64_t& current_user, int log_file);
+void EditStatus(Context& cx, int log_file, std::int64_t& current_user);
 
 }  // namespace trov

@@ -19,19 +19,6 @@
 namespace trov {
 namespace {
 
-enum ReviewChoice {
-  kQuit = 0,
-  kLastUser,
-  kNextUser,
-  kEditStatus,
-  kTeleport,
-  kReadMail,
-  kDisplayTrov,
-  kZap,
-  kMoveInTrov,
-  kSendMail,
-};
-
 struct MenuLine {
   int row;
   const char* text;
@@ -93,15 +80,15 @@ void StepForward(std::int64_t record_count, std::int64_t& current_user) {
   if (current_user > record_count) current_user = 1;
 }
 
-void DisplayTrov(Context& cx, std::int64_t current_user, int log_file) {
-  ShowPlayerView(cx, current_user, log_file);
+void DisplayTrov(Context& cx, int log_file, const std::int64_t current_user) {
+  ShowPlayerView(cx, log_file, current_user);
   UserRecord user = ReadUser(cx.m.files, log_file, current_user);
   ViewLevel(cx, static_cast<float>(user.Level));
 }
 
 }  // namespace
 
-int ReviewMenu(Context& cx) {
+ReviewChoice ReviewMenu(Context& cx) {
   Screen& screen = cx.m.screen;
   screen.Locate(3, kMenuColumn);
   screen.PrintLine("=> Review Options <=");
@@ -120,54 +107,56 @@ int ReviewMenu(Context& cx) {
       }
     }
     // A digit is taken as the code itself: 3 is E.
-    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0] - '0';
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+      return static_cast<ReviewChoice>(key[0] - '0');
+    }
   }
 }
 
 void ReviewUsers(Context& cx) {
   Files& files = cx.m.files;
   cx.m.screen.Clear();
-  if (FileExists(cx, "Trov.Log") == 0) {
+  if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);
     return;
   }
-  int log_file = OpenUserLog(files, "Trov.Log");
+  int log_file = OpenUserLog(files);
   std::int64_t record_count = RecordCount(files, log_file);
   std::int64_t current_user = cx.state.SysopNumber;
   while (true) {
-    ShowUserStatus(cx, current_user, log_file);
+    ShowUserStatus(cx, log_file, current_user);
     if (current_user == 0) break;
-    int choice = ReviewMenu(cx);
-    if (choice == kQuit) break;
+    ReviewChoice choice = ReviewMenu(cx);
+    if (choice == ReviewChoice::kQuit) break;
     switch (choice) {
-      case kLastUser:
+      case ReviewChoice::kLastUser:
         StepBack(files, log_file, current_user);
         break;
-      case kNextUser:
+      case ReviewChoice::kNextUser:
         StepForward(record_count, current_user);
         break;
-      case kEditStatus:
-        EditStatus(cx, current_user, log_file);
+      case ReviewChoice::kEditStatus:
+        EditStatus(cx, log_file, current_user);
         break;
-      case kTeleport:
-        TeleportUser(cx, current_user, log_file);
+      case ReviewChoice::kTeleport:
+        TeleportUser(cx, log_file, current_user);
         break;
-      case kDisplayTrov:
-        DisplayTrov(cx, current_user, log_file);
+      case ReviewChoice::kDisplayTrov:
+        DisplayTrov(cx, log_file, current_user);
         break;
-      case kMoveInTrov:
+      case ReviewChoice::kMoveInTrov:
         MovePlayerInLevel(cx, log_file, current_user);
         break;
-      case kReadMail:
+      case ReviewChoice::kReadMail:
         ReadUserMail(cx, log_file, current_user);
         break;
-      case kZap:
-        ZapUser(cx, current_user, log_file);
+      case ReviewChoice::kZap:
+        ZapUser(cx, log_file, current_user);
         break;
-      case kSendMail:
+      case ReviewChoice::kSendMail:
         SendMailToUser(cx, log_file, current_user);
         break;
-      default:
+      case ReviewChoice::kQuit:
         break;
     }
   }

@@ -7,7 +7,21 @@ namespace trov {
 // Steps through the players' records from the sysop's own, with the review
 // options beside each.
 void ReviewUsers(Context& cx);
-// The options menu over the status screen; returns the choice code 0 to 9.
-int ReviewMenu(Context& cx);
+// The review options; each has a code, which its digit key chooses too.
+enum class ReviewChoice {
+  kQuit = 0,
+  kLastUser = 1,
+  kNextUser = 2,
+  kEditStatus = 3,
+  kTeleport = 4,
+  kReadMail = 5,
+  kDisplayTrov = 6,
+  kZap = 7,
+  kMoveInTrov = 8,
+  kSendMail = 9,
+};
+
+// The options menu over the status screen; waits for a letter or a code.
+ReviewChoice ReviewMenu(Context& cx);
 
 }  // namespace trov

@@ -94,7 +94,7 @@ void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placin
 
 }  // namespace
 
-void ShowUserStatus(Context& cx, std::int64_t& current_user, int log_file) {
+void ShowUserStatus(Context& cx, int log_file, std::int64_t& current_user) {
   Files& files = cx.m.files;
   while (true) {
     // The search for the next player may walk a whole sparse log.

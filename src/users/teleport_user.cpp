@@ -111,7 +111,7 @@ void ShowCoordinates(Context& cx, const std::string& name, const std::string& fi
 
 }  // namespace
 
-void TeleportUser(Context& cx, std::int64_t& current_user, int log_file) {
+void TeleportUser(Context& cx, int log_file, const std::int64_t current_user) {
   Files& files = cx.m.files;
   UserRecord user = ReadUser(files, log_file, current_user);
   std::string name = TrimRight(user.UserName);

@@ -8,6 +8,6 @@ namespace trov {
 
 // The transporter dialogue: puts the player on another level's landing
 // square and rebuilds the player's memory file.
-void TeleportUser(Context& cx, std::int64_t& current_user, int log_file);
+void TeleportUser(Context& cx, int log_file, std::int64_t current_user);
 
 }  // namespace trov

@@ -31,7 +31,7 @@ bool SysopSaysZap(Context& cx, const std::string& name) {
 
 }  // namespace
 
-void ZapUser(Context& cx, std::int64_t record, int log_file, MailLetterMap* letters) {
+void ZapUser(Context& cx, int log_file, const std::int64_t record, MailLetterMap* letters) {
   Files& files = cx.m.files;
   std::string name = TrimRight(ReadUser(files, log_file, record).UserName);
   if (cx.state.AutoMode != 1 && !SysopSaysZap(cx, name)) return;

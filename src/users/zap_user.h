@@ -11,6 +11,6 @@ class MailLetterMap;
 // Deletes a player: letters, memory file, then the record slot; asks first
 // unless the program runs unattended. A run that deletes many players hands
 // the same map of the mail index to every call.
-void ZapUser(Context& cx, std::int64_t record, int log_file, MailLetterMap* letters = nullptr);
+void ZapUser(Context& cx, int log_file, std::int64_t record, MailLetterMap* letters = nullptr);
 
 }  // namespace trov

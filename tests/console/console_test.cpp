@@ -340,7 +340,7 @@ TEST(FileExists, MissingFolderIsAFailure76) {
   EXPECT_EQ(tm.files.FreeFile(), 1);
 }
 
-// --- BackErase, UpperKey -----------------------------------------------------------------
+// --- kBackErase, UpperKey -----------------------------------------------------------------
 
 TEST(PrintBackErase, ErasesTheCharacterLeftOfTheCursor) {
   struct Case {

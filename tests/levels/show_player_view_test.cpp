@@ -51,7 +51,7 @@ struct PlayerViewRig {
     if (with_memory_file) tm.WriteFile(kMemoryFile, MemoryFileBytes());
     log_file = OpenUserLog(tm.files);
   }
-  void Show() { ShowPlayerView(tm.cx, 2, log_file); }
+  void Show() { ShowPlayerView(tm.cx, log_file, 2); }
   // Until the key script runs out: the screen as the prompt waits.
   void ShowUntilThePrompt() { EXPECT_THROW(Show(), KeysExhausted); }
   // Screen row `row` from `column` on, trailing blanks dropped.

@@ -178,7 +178,7 @@ TEST(Differential, StatusDisplayCountsThePlayersAsTheRecordByRecordScan) {
     int log_file = OpenUserLog(tm.files);
     for (std::int64_t record = 1; record <= c.shape.players; ++record) {
       std::int64_t current = record;
-      ShowUserStatus(tm.cx, current, log_file);
+      ShowUserStatus(tm.cx, log_file, current);
       test::StepByStepPlacing placing = test::StepByStepCountPlayers(tm.cx, log_file, current);
       std::string expected = "User" + NumberText(placing.position) + " of" +
                              NumberText(placing.players) + " on";

@@ -54,7 +54,7 @@ TEST(HostileData, APlayerOffTheScreenIsShownWithoutTheMark) {
     tm.WriteFile("TrovData/Game1.dat", kMemory);
     tm.keyboard.Type("x");
     int log = OpenUserLog(tm.files);
-    EXPECT_EQ(test::FailureCode([&] { ShowPlayerView(tm.cx, 1, log); }), 0);
+    EXPECT_EQ(test::FailureCode([&] { ShowPlayerView(tm.cx, log, 1); }), 0);
     EXPECT_FALSE(ScreenHolds(tm.screen, '\x01'));
   }
 }
@@ -101,7 +101,7 @@ TEST(HostileData, FilesCutShortAreShownAsFarAsTheyGo) {
     tm.WriteFile("TrovData/TROV1.DAT", level.substr(0, c.level_bytes));
     tm.keyboard.Type("xq");
     int log = OpenUserLog(tm.files);
-    EXPECT_EQ(test::FailureCode([&] { ShowPlayerView(tm.cx, 1, log); }), 0);
+    EXPECT_EQ(test::FailureCode([&] { ShowPlayerView(tm.cx, log, 1); }), 0);
     EXPECT_EQ(test::FailureCode([&] { MovePlayerInLevel(tm.cx, log, 1); }), 0);
   }
 }
@@ -124,7 +124,7 @@ TEST(HostileData, ImpossibleDatesAndNumbersAreShown) {
   for (std::int64_t record = 1; record <= 3; ++record) {
     SCOPED_TRACE(record);
     std::int64_t shown = record;
-    EXPECT_EQ(test::FailureCode([&] { ShowUserStatus(tm.cx, shown, log); }), 0);
+    EXPECT_EQ(test::FailureCode([&] { ShowUserStatus(tm.cx, log, shown); }), 0);
     EXPECT_EQ(shown, record);
   }
 }

@@ -66,7 +66,7 @@ Outcome Teleport(FaultHost& host, int k) {
   tm.keyboard.Type("y2\r  ");
   std::int64_t user = test::kMarla;
   try {
-    TeleportUser(tm.cx, user, log_file);
+    TeleportUser(tm.cx, log_file, user);
   } catch (const Failure&) {
     outcome.failed = true;
   }

@@ -67,7 +67,7 @@ std::string MailProblems(const fs::path& game, const std::multiset<int>& before)
       problems += " slot " + std::to_string(k) + " points elsewhere;";
       continue;
     }
-    for (int j = 1; j <= LinesPerLetter; ++j) {
+    for (int j = 1; j <= kLinesPerLetter; ++j) {
       size_t at = static_cast<size_t>(r.FirstLine - 1 + j - 1) * 57;
       std::string wanted = "Line " + std::to_string(j) + " of letter " + std::to_string(letter);
       if (at + 57 > text.size() ||

@@ -110,7 +110,7 @@ ZapRun ZapWithFault(int k, int error, FaultKind kind) {
   ZapRun run;
   host.before_fault = [&] { run.at_fault = test::TreeOf(tm.dir.path()); };
   host.Arm(k, error, kind);
-  run.code = test::FailureCode([&] { ZapUser(tm.cx, kPlayer, log); });
+  run.code = test::FailureCode([&] { ZapUser(tm.cx, log, kPlayer); });
   run.calls = host.calls();
   run.struck = host.struck();
   tm.files.CloseAll();

@@ -24,7 +24,7 @@ std::string PaddedRow(const std::string& text) { return text + std::string(80 - 
 TEST(MenuLogic, DrawsTheMenuAndEchoesTheChoiceOnRow24) {
   TestMachine tm;
   tm.keyboard.Type("d");
-  EXPECT_EQ(MenuLogic(tm.cx), 5);
+  EXPECT_EQ(MenuLogic(tm.cx), MainMenuChoice::kShowConfiguration);
   EXPECT_TRUE(ScreenMatches(tm.screen, "shell/screens/main_menu.txt"));
   // The echo's line end leaves the cursor at the start of row 25, nothing scrolled.
   EXPECT_EQ(tm.screen.row(), 25);
@@ -69,7 +69,7 @@ TEST_P(MenuKeys, EitherCaseSelectsTheEntry) {
     SCOPED_TRACE(std::string("key ") + key);
     TestMachine tm;
     tm.keyboard.Type(std::string(1, key));
-    EXPECT_EQ(MenuLogic(tm.cx), c.choice);
+    EXPECT_EQ(static_cast<int>(MenuLogic(tm.cx)), c.choice);
     EXPECT_EQ(tm.cx.state.MenuChoice, c.choice);
     EXPECT_EQ(Row(tm, 24), PaddedRow(std::string(24, ' ') + std::string(kPrompt) + c.title));
   }
@@ -112,7 +112,7 @@ TEST(MenuLogic, TakesTheFirstValidKeyAfterIgnoredOnes) {
   TestMachine tm;
   TypeIgnoredKeys(tm);
   tm.keyboard.Type("uq");
-  EXPECT_EQ(MenuLogic(tm.cx), 3);
+  EXPECT_EQ(MenuLogic(tm.cx), MainMenuChoice::kUserReview);
   EXPECT_EQ(tm.keyboard.pending(), 1u);  // the "q" stays for whoever reads next
   EXPECT_EQ(Row(tm, 24),
             PaddedRow(std::string(24, ' ') + std::string(kPrompt) + "User Log/Location"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_machine.h"
+#include "support/tune_sections.h"
 
 namespace trov {
 namespace {
@@ -28,7 +29,8 @@ TEST(Music, TriggersPlayTheTwentySixSectionsOnceThenNothing) {
   while (tm.speaker.pending_events > 0) ServiceEvents(tm.cx);
   ASSERT_EQ(tm.speaker.played.size(), 26u);
   for (size_t i = 0; i < 26; ++i) {
-    EXPECT_EQ(tm.speaker.played[i], "MB" + std::string(kTuneSections[i])) << "section " << i + 1;
+    EXPECT_EQ(tm.speaker.played[i], "MB" + std::string(test::kTuneAsWritten[i]))
+        << "section " << i + 1;
   }
   EXPECT_EQ(tm.speaker.played[2], tm.speaker.played[0]);  // section 3 repeats section 1
   EXPECT_EQ(tm.speaker.played[7], tm.speaker.played[3]);  // section 8 repeats section 4

@@ -30,7 +30,7 @@ TEST(EditInventory, ListsTheTwentyItemsWithTheOptions) {
   tm.WriteFile("Trov.Log", LogOf({Player("SYSOP"), Player("Other"), Marla()}));
   int log = OpenUserLog(tm.files);
   std::int64_t current = 3;
-  EXPECT_THROW(EditInventory(tm.cx, current, log), KeysExhausted);
+  EXPECT_THROW(EditInventory(tm.cx, log, current), KeysExhausted);
   EXPECT_TRUE(ScreenMatches(tm.screen, "users/screens/inventory_list.txt"));
 }
 
@@ -58,7 +58,7 @@ TEST_P(EditInventoryAnswers, ChangesOnlyTheSwitchesNamed) {
   tm.keyboard.Type(std::string(a.typed) + "\rq\r");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 2;
-  EditInventory(tm.cx, current, log);
+  EditInventory(tm.cx, log, current);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
   EXPECT_EQ(current, 2);
   EXPECT_TRUE(tm.files.IsOpen(log));
@@ -101,7 +101,7 @@ TEST(EditInventory, RedrawsFromTheFileAfterEachChange) {
   tm.keyboard.Type("3\r");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EXPECT_THROW(EditInventory(tm.cx, current, log), KeysExhausted);
+  EXPECT_THROW(EditInventory(tm.cx, log, current), KeysExhausted);
   // Item 3 was not carried; the list asked for the next answer shows it carried.
   EXPECT_EQ(std::string(tm.screen.RowText(6).substr(4, 29)), "  3) Magic Sword .......  Yes");
   EXPECT_EQ(ReadUser(tm.files, log, 1).Inventory, "11110000100000010001");
@@ -114,7 +114,7 @@ TEST(EditInventory, QuitReturnsWithTheSwitchesAsTheyWere) {
   tm.keyboard.Type(" q \r");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EditInventory(tm.cx, current, log);
+  EditInventory(tm.cx, log, current);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
   EXPECT_EQ(RecordInFile(tm, 1), record);
 }

@@ -53,7 +53,7 @@ TEST(EditStatus, DrawsTheEditMenuBesideTheStatus) {
   tm.WriteFile("Trov.Log", LogOf({Player("SYSOP"), FreeSlot(), Marla()}));
   int log = OpenUserLog(tm.files);
   std::int64_t current = 3;
-  EXPECT_THROW(EditStatus(tm.cx, current, log), KeysExhausted);
+  EXPECT_THROW(EditStatus(tm.cx, log, current), KeysExhausted);
   EXPECT_TRUE(ScreenMatches(tm.screen, "users/screens/edit_menu.txt"));
 }
 
@@ -80,7 +80,7 @@ TEST_P(EditStatusNumbers, StoresAcceptedValuesRoundedAndNothingElse) {
   tm.keyboard.Type(std::string(e.keys) + "q");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 2;
-  EditStatus(tm.cx, current, log);
+  EditStatus(tm.cx, log, current);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
   EXPECT_EQ(current, 2);
   EXPECT_TRUE(tm.files.IsOpen(log));
@@ -136,7 +136,7 @@ TEST(EditStatus, PointsBeyondThirtyTwoBitsAreOverflow) {
   tm.keyboard.Type("D1000\rq");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EXPECT_EQ(FailureCode([&] { EditStatus(tm.cx, current, log); }), error_code::kOverflow);
+  EXPECT_EQ(FailureCode([&] { EditStatus(tm.cx, log, current); }), error_code::kOverflow);
 }
 
 struct CloakAnswer {
@@ -158,7 +158,7 @@ TEST_P(EditStatusCloak, TakesOnlyYOrN) {
   tm.keyboard.Type(std::string(c.keys) + "q");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EditStatus(tm.cx, current, log);
+  EditStatus(tm.cx, log, current);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
   EXPECT_EQ(RecordInFile(tm, 1), Patched16(before, offset::kCloaked, c.after));
 }
@@ -175,7 +175,7 @@ TEST(EditStatus, CloakPromptTakesNoEcho) {
   tm.keyboard.Type("Ex");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EXPECT_THROW(EditStatus(tm.cx, current, log), KeysExhausted);
+  EXPECT_THROW(EditStatus(tm.cx, log, current), KeysExhausted);
   EXPECT_EQ(RowFrom(tm, 13, 30), "..... Cloaked <Yes/No> ?");
   EXPECT_EQ(tm.screen.row(), 13);
   EXPECT_EQ(tm.screen.column(), 55);
@@ -198,7 +198,7 @@ TEST_P(EditStatusPrompts, ClearsTheMenuAndAsksOnTheFieldsRow) {
   tm.keyboard.Type(std::string(1, p.key));
   int log = OpenUserLog(tm.files);
   std::int64_t current = 3;
-  EXPECT_THROW(EditStatus(tm.cx, current, log), KeysExhausted);
+  EXPECT_THROW(EditStatus(tm.cx, log, current), KeysExhausted);
   for (int row = 2; row <= 20; ++row) {
     std::string right(tm.screen.RowText(row).substr(29, 45));
     if (row == p.row) {
@@ -226,7 +226,7 @@ TEST(EditStatus, RedrawsFromTheFileAfterAnEdit) {
   tm.keyboard.Type("A999\r");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EXPECT_THROW(EditStatus(tm.cx, current, log), KeysExhausted);
+  EXPECT_THROW(EditStatus(tm.cx, log, current), KeysExhausted);
   EXPECT_EQ(RowFrom(tm, 7, 1),
             "    Minutes Trov Ran: 999    <====== A) Edit .... Range 0 < ? > 1000");
   EXPECT_EQ(RowFrom(tm, 20, 30), "           Your Choice is? =>");
@@ -241,7 +241,7 @@ TEST(EditStatus, IgnoresOtherKeysAndQuitsWithANoteAndAPause) {
   tm.keyboard.Type("Q");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EditStatus(tm.cx, current, log);
+  EditStatus(tm.cx, log, current);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
   EXPECT_EQ(RowFrom(tm, 20, 30), "           Your Choice is? => Quit Edit");
   EXPECT_EQ(tm.screen.row(), 21);
@@ -259,7 +259,7 @@ TEST(EditStatus, InventoryEditorThroughFChangesOnlyTheSwitches) {
   tm.keyboard.Type("F3\rq\rq");
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  EditStatus(tm.cx, current, log);
+  EditStatus(tm.cx, log, current);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
   EXPECT_EQ(RecordInFile(tm, 1),
             PatchedText(before, offset::kInventory, "00100000000000000000"));

@@ -39,7 +39,7 @@ TEST(LongWalk, TheSearchForTheNextPlayerEndsWithinASecondOfASignal) {
             [&] {
               int log_file = OpenUserLog(tm.files);
               std::int64_t current_user = 2;  // the only player is behind the walk
-              ShowUserStatus(tm.cx, current_user, log_file);
+              ShowUserStatus(tm.cx, log_file, current_user);
             },
             false);
         return outcome.status;

@@ -109,7 +109,7 @@ TEST(ReviewMenu, LettersInEitherCaseAndDigitsGiveTheCodes) {
           std::to_string(code)}) {
       TestMachine tm;
       tm.keyboard.Type(key);
-      EXPECT_EQ(ReviewMenu(tm.cx), code) << "key " << key;
+      EXPECT_EQ(static_cast<int>(ReviewMenu(tm.cx)), code) << "key " << key;
     }
   }
 }

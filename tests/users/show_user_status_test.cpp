@@ -33,7 +33,7 @@ TEST(ShowUserStatus, DrawsEveryLineOfAPlayerWithMailTeleportAndDebt) {
   tm.WriteFile("Trov.Log", LogOf({Player("SYSOP"), FreeSlot(), Marla()}));
   int log = OpenUserLog(tm.files);
   std::int64_t current = 3;
-  ShowUserStatus(tm.cx, current, log);
+  ShowUserStatus(tm.cx, log, current);
   EXPECT_EQ(current, 3);
   EXPECT_TRUE(ScreenMatches(tm.screen, "users/screens/status_mail_teleport_debt.txt"));
   EXPECT_TRUE(tm.files.IsOpen(log));  // the caller's file stays open
@@ -60,7 +60,7 @@ TEST_P(ShowUserStatusChoosing, ShowsTheRecordAskedOrTheNextInUse) {
   tm.WriteFile("Trov.Log", LogWithPlayersAt(c.in_use));
   int log = OpenUserLog(tm.files);
   std::int64_t current = c.asked;
-  ShowUserStatus(tm.cx, current, log);
+  ShowUserStatus(tm.cx, log, current);
   EXPECT_EQ(current, c.shown);
   EXPECT_EQ(RowFrom(tm, 2, 30), c.place);
   EXPECT_EQ(RowFrom(tm, 3, 2), "     Game Data Base: Game" + std::to_string(c.shown) + ".DAT");
@@ -85,7 +85,7 @@ TEST(ShowUserStatus, StatusOtherThanOneIsAFreeSlot) {
   tm.WriteFile("Trov.Log", LogOf(users));
   int log = OpenUserLog(tm.files);
   std::int64_t current = 2;
-  ShowUserStatus(tm.cx, current, log);
+  ShowUserStatus(tm.cx, log, current);
   EXPECT_EQ(current, 3);
   EXPECT_EQ(RowFrom(tm, 2, 30), "User 2 of 2 on 0 ago!");
 }
@@ -99,7 +99,7 @@ TEST(ShowUserStatus, NoPlayerGivesZeroAndLeavesTheScreenAlone) {
     tm.screen.Print("left as it was");
     int log = OpenUserLog(tm.files);
     std::int64_t current = 2;
-    ShowUserStatus(tm.cx, current, log);
+    ShowUserStatus(tm.cx, log, current);
     EXPECT_EQ(current, 0);
     EXPECT_EQ(RowFrom(tm, 12, 5), "left as it was");
     EXPECT_EQ(tm.screen.row(), 12);
@@ -115,7 +115,7 @@ TEST(ShowUserStatus, PartialRecordAtTheEndIsNeverShown) {
                                  EncodeUserRecord(Player("Player 3")).substr(0, 100));
     int log = OpenUserLog(tm.files);
     std::int64_t current = asked;
-    ShowUserStatus(tm.cx, current, log);
+    ShowUserStatus(tm.cx, log, current);
     EXPECT_EQ(current, 1) << "asked " << asked;
     EXPECT_EQ(RowFrom(tm, 2, 30), "User 1 of 1 on 0 ago!") << "asked " << asked;
   }
@@ -135,7 +135,7 @@ TEST_P(ShowUserStatusDays, CountsDaysEitherWayFromToday) {
   tm.WriteFile("Trov.Log", LogOf({user}));
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  ShowUserStatus(tm.cx, current, log);
+  ShowUserStatus(tm.cx, log, current);
   EXPECT_EQ(RowFrom(tm, 2, 30), GetParam().place);
   EXPECT_EQ(RowFrom(tm, 5, 2), "Last Date Trov Used: " + std::string(GetParam().last_date));
 }
@@ -167,7 +167,7 @@ TEST_P(ShowUserStatusValues, ShowsTheStoredValue) {
   tm.WriteFile("Trov.Log", LogOf({user}));
   int log = OpenUserLog(tm.files);
   std::int64_t current = 1;
-  ShowUserStatus(tm.cx, current, log);
+  ShowUserStatus(tm.cx, log, current);
   EXPECT_EQ(RowFrom(tm, GetParam().row, 2), GetParam().text);
 }
 

@@ -92,7 +92,7 @@ struct TeleportRig {
     tm.WriteFile("TrovData/Trov5.DAT", test::LevelFileBytes(5, " 12", " 40", Level5Grid()));
     log_file = OpenUserLog(tm.files);
   }
-  void Teleport() { TeleportUser(tm.cx, user, log_file); }
+  void Teleport() { TeleportUser(tm.cx, log_file, user); }
   void TeleportUntilKeysRunOut() { EXPECT_THROW(Teleport(), KeysExhausted); }
   // Confirms, types the level, passes the first prompt.
   void Order(const std::string& level) {

@@ -79,7 +79,7 @@ struct Game {
 TEST(ZapUser, AsksAboutThePlayerByName) {
   Game g;
   g.tm.screen.Print("the review's screen");
-  EXPECT_THROW(ZapUser(g.tm.cx, kPlayer, g.log), KeysExhausted);
+  EXPECT_THROW(ZapUser(g.tm.cx, g.log, kPlayer), KeysExhausted);
   EXPECT_TRUE(ScreenMatches(g.tm.screen, "users/screens/zap_question.txt"));
   EXPECT_EQ(g.tm.screen.row(), 12);
   EXPECT_EQ(g.tm.screen.column(), 53);
@@ -91,7 +91,7 @@ TEST(ZapUser, YInEitherCaseZaps) {
     SCOPED_TRACE(key);
     Game g;
     g.tm.keyboard.Type(key);
-    ZapUser(g.tm.cx, kPlayer, g.log);
+    ZapUser(g.tm.cx, g.log, kPlayer);
     EXPECT_TRUE(ScreenMatches(g.tm.screen, "users/screens/zap_zapping.txt"));
     EXPECT_EQ(g.tm.screen.row(), 13);
     EXPECT_EQ(g.tm.clock.slept_seconds(), 0);
@@ -106,7 +106,7 @@ TEST(ZapUser, AnyOtherKeySavesThePlayer) {
     SCOPED_TRACE(testing::PrintToString(key));
     Game g;
     g.tm.keyboard.Press(key);
-    ZapUser(g.tm.cx, kPlayer, g.log);
+    ZapUser(g.tm.cx, g.log, kPlayer);
     EXPECT_TRUE(ScreenMatches(g.tm.screen, "users/screens/zap_saved.txt"));
     EXPECT_EQ(g.tm.screen.row(), 13);
     EXPECT_GE(g.tm.clock.slept_seconds(), 1.0);
@@ -122,7 +122,7 @@ TEST(ZapUser, UnattendedItAsksNothingAndShowsNothing) {
   g.tm.screen.PrintLine("  Purging players idle for more than 30 days");
   g.tm.screen.Print("  Sable Wren");
   const std::string before = test::ScreenAsUtf8(g.tm.screen);
-  ZapUser(g.tm.cx, kPlayer, g.log);  // no key queued: a question would end the test
+  ZapUser(g.tm.cx, g.log, kPlayer);  // no key queued: a question would end the test
   EXPECT_EQ(test::ScreenAsUtf8(g.tm.screen), before);
   EXPECT_EQ(g.tm.screen.row(), 2);
   EXPECT_EQ(g.tm.screen.column(), 13);
@@ -148,7 +148,7 @@ TEST(ZapUser, NoMemoryFileIsLeftWhateverThereWas) {
     g.tm.cx.state.AutoMode = 1;
     std::filesystem::remove(g.tm.dir / "TrovData/Game2.dat");
     if (c.file) g.tm.WriteFile(c.file, c.bytes);
-    ZapUser(g.tm.cx, kPlayer, g.log);
+    ZapUser(g.tm.cx, g.log, kPlayer);
     g.ExpectZapped();
   }
 }
@@ -158,7 +158,7 @@ TEST(ZapUser, APlayerWithoutMailFilesIsZappedAllTheSame) {
   g.tm.cx.state.AutoMode = 1;
   std::filesystem::remove(g.tm.dir / "MailCntl.dat");
   std::filesystem::remove(g.tm.dir / "Mail.dat");
-  ZapUser(g.tm.cx, kPlayer, g.log);
+  ZapUser(g.tm.cx, g.log, kPlayer);
   EXPECT_EQ(g.tm.ReadFile("Trov.Log"), Log(1, 0));
   EXPECT_EQ(test::RegularFilesUnder(g.tm.dir.path()), (Names{"Trov.Log", "TrovData/Game1.dat"}));
 }
@@ -225,7 +225,7 @@ TEST(ZapUser, DeletesMailThenMemoryFileThenRecord) {
     Context cx{machine, {}, {}, false};
     cx.state.AutoMode = 1;
     int log = OpenUserLog(files);
-    EXPECT_EQ(test::FailureCode([&] { ZapUser(cx, kPlayer, log); }), 70);
+    EXPECT_EQ(test::FailureCode([&] { ZapUser(cx, log, kPlayer); }), 70);
     files.CloseAll();
     EXPECT_EQ(g.tm.ReadFile("MailCntl.dat"), Index(c.mail_freed));
     EXPECT_EQ(g.tm.ReadFile("Trov.Log"), c.log_after);

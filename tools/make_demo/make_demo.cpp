@@ -270,7 +270,7 @@ struct DemoLetter {
   const char* to;
   int days_ago;
   const char* topic;
-  std::array<const char*, LinesPerLetter> lines;
+  std::array<const char*, kLinesPerLetter> lines;
 };
 
 // In slot order. Slot 3 was deleted and keeps its letter until the mail is

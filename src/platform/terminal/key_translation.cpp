@@ -30,7 +30,7 @@ constexpr FixedKey kFixedKeys[] = {
     {KEY_SNEXT, scan_code::kPageDown}, {KEY_C3, scan_code::kPageDown},
     {KEY_IC, scan_code::kInsert},     {KEY_SIC, scan_code::kInsert},
     {KEY_DC, scan_code::kDelete},     {KEY_SDC, scan_code::kDelete},
-    {KEY_BTAB, 15},
+    {KEY_BTAB, scan_code::kShiftTab},
 };
 
 // Function keys: curses numbers F13-F24 as the shifted keys, F25-F36 as
@@ -39,8 +39,10 @@ int FunctionKeyScan(int n) {
   if (n < 1 || n > 60) return -1;
   int key = (n - 1) % 12;  // 0 = F1 ... 11 = F12
   int group = (n - 1) / 12;
-  static constexpr int kFirstOfTen[] = {59, 84, 94, -1, 104};
-  static constexpr int kElevenTwelve[] = {133, 135, 137, -1, 139};
+  static constexpr int kFirstOfTen[] = {scan_code::kF1, scan_code::kShiftF1, scan_code::kCtrlF1,
+                                         -1, scan_code::kAltF1};
+  static constexpr int kElevenTwelve[] = {scan_code::kF11, scan_code::kShiftF11,
+                                           scan_code::kCtrlF11, -1, scan_code::kAltF11};
   if (kFirstOfTen[group] < 0) return -1;
   return key < 10 ? kFirstOfTen[group] + key : kElevenTwelve[group] + key - 10;
 }
@@ -57,8 +59,10 @@ std::string TranslateFunctionKey(int code, const ModifiedKeyCodes& modified) {
   }
   const std::pair<int, int> kModified[] = {
       {modified.ctrl_left, scan_code::kCtrlLeft}, {modified.ctrl_right, scan_code::kCtrlRight},
-      {modified.ctrl_home, 119},                  {modified.ctrl_end, 117},
-      {modified.ctrl_page_up, 132},               {modified.ctrl_page_down, 118},
+      {modified.ctrl_home, scan_code::kCtrlHome},
+      {modified.ctrl_end, scan_code::kCtrlEnd},
+      {modified.ctrl_page_up, scan_code::kCtrlPageUp},
+      {modified.ctrl_page_down, scan_code::kCtrlPageDown},
   };
   for (const auto& [curses_code, scan] : kModified) {
     if (curses_code >= 0 && curses_code == code) return ExtendedKey(scan);
@@ -69,7 +73,7 @@ std::string TranslateFunctionKey(int code, const ModifiedKeyCodes& modified) {
 std::string TranslateCharacter(std::uint32_t c) {
   switch (c) {
     case 0:
-      return ExtendedKey(3);  // Ctrl+@
+      return ExtendedKey(scan_code::kCtrlAt);
     case 10:
     case 13:
       return "\r";
@@ -105,13 +109,14 @@ constexpr KeyScans kKeyScans[] = {
     {SequenceKey::kDown, scan_code::kDown, scan_code::kDown, -1, -1},
     {SequenceKey::kRight, scan_code::kRight, scan_code::kRight, scan_code::kCtrlRight, -1},
     {SequenceKey::kLeft, scan_code::kLeft, scan_code::kLeft, scan_code::kCtrlLeft, -1},
-    {SequenceKey::kHome, scan_code::kHome, scan_code::kHome, 119, -1},
-    {SequenceKey::kEnd, scan_code::kEnd, scan_code::kEnd, 117, -1},
+    {SequenceKey::kHome, scan_code::kHome, scan_code::kHome, scan_code::kCtrlHome, -1},
+    {SequenceKey::kEnd, scan_code::kEnd, scan_code::kEnd, scan_code::kCtrlEnd, -1},
     {SequenceKey::kInsert, scan_code::kInsert, scan_code::kInsert, -1, -1},
     {SequenceKey::kDelete, scan_code::kDelete, scan_code::kDelete, -1, -1},
-    {SequenceKey::kPageUp, scan_code::kPageUp, scan_code::kPageUp, 132, -1},
-    {SequenceKey::kPageDown, scan_code::kPageDown, scan_code::kPageDown, 118, -1},
-    {SequenceKey::kBackTab, 15, -1, -1, -1},
+    {SequenceKey::kPageUp, scan_code::kPageUp, scan_code::kPageUp, scan_code::kCtrlPageUp, -1},
+    {SequenceKey::kPageDown, scan_code::kPageDown, scan_code::kPageDown, scan_code::kCtrlPageDown,
+     -1},
+    {SequenceKey::kBackTab, scan_code::kShiftTab, -1, -1, -1},
 };
 
 int ScanOf(SequenceKey key, Modifier modifier) {
@@ -302,15 +307,15 @@ std::string TranslateCursesKey(const CursesKey& key, const ModifiedKeyCodes& mod
 
 std::string TranslateAltKey(char32_t c) {
   static constexpr char kRows[][11] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  static constexpr int kFirstScan[] = {16, 30, 44};
+  static constexpr int kFirstScan[] = {scan_code::kAltQ, scan_code::kAltA, scan_code::kAltZ};
   if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
   for (int r = 0; r < 3; ++r) {
     for (int i = 0; kRows[r][i] != '\0'; ++i) {
       if (static_cast<char32_t>(kRows[r][i]) == c) return ExtendedKey(kFirstScan[r] + i);
     }
   }
-  if (c >= '1' && c <= '9') return ExtendedKey(120 + static_cast<int>(c - '1'));
-  if (c == '0') return ExtendedKey(129);
+  if (c >= '1' && c <= '9') return ExtendedKey(scan_code::kAlt1 + static_cast<int>(c - '1'));
+  if (c == '0') return ExtendedKey(scan_code::kAlt0);
   return "";
 }
 

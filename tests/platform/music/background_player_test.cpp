@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "shell/music.h"
 #include "support/test_machine.h"
+#include "support/tune_sections.h"
 
 namespace trov {
 namespace {
@@ -173,14 +174,14 @@ TEST(TuneOnThePlayer, TheSectionsFollowOneAnotherWithoutAGapWhileTheProgramWaits
 
   MusicStep(cx);
   double tune_seconds = 0;
-  for (const Note& note : ReadMusicInSequence(kTuneSections)) tune_seconds += note.seconds();
+  for (const Note& note : ReadMusicInSequence(test::kTuneAsWritten)) tune_seconds += note.seconds();
   // The whole tune plays out during one long pause, serviced every 20 ms.
   Delay(cx, static_cast<float>(tune_seconds + 5));
 
   ASSERT_EQ(watched.log.size(), 26u);
   for (size_t i = 0; i < 26; ++i) {
     const WatchedPlayer::Queued& q = watched.log[i];
-    EXPECT_EQ(q.music, "MB" + std::string(kTuneSections[i])) << "section " << i + 1;
+    EXPECT_EQ(q.music, "MB" + std::string(test::kTuneAsWritten[i])) << "section " << i + 1;
     if (i == 0) continue;
     EXPECT_EQ(q.entries_before, 4) << "section " << i + 1 << " at " << q.at_seconds << " s";
     EXPECT_GT(q.queue_end_before, q.at_seconds) << "the queue ran dry before section " << i + 1;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "shell/music.h"
+#include "support/tune_sections.h"
 
 namespace trov {
 namespace {
@@ -171,7 +171,7 @@ TEST(MusicMacroLanguage, TheTunesFirstSectionIsTheWorkedExample) {
 }
 
 TEST(MusicMacroLanguage, TempoAndArticulationCarryAcrossTheTunesSections) {
-  std::vector<Note> tune = ReadMusicInSequence(kTuneSections);
+  std::vector<Note> tune = ReadMusicInSequence(test::kTuneAsWritten);
   // Section 2 sets only octave and length: tempo 255 and staccato come from section 1.
   ExpectNotes({tune[11], tune[12], tune[13]},
               {Staccato(kD2, kT255L8), Staccato(kD2, kT255L8), Staccato(kD2, kT255L4)},

@@ -9,7 +9,7 @@
 
 #include "platform/music/music_macro_language.h"
 #include "platform/music/square_wave.h"
-#include "shell/music.h"
+#include "support/tune_sections.h"
 
 namespace trov {
 namespace {
@@ -56,7 +56,7 @@ std::vector<Tone> Tones(const std::vector<std::int16_t>& samples, size_t how_man
 }
 
 TEST(TuneAsWav, TheFirstNotesHaveTheirPitchesAndLengths) {
-  std::vector<std::int16_t> samples = RenderNotes(ReadMusicInSequence(kTuneSections));
+  std::vector<std::int16_t> samples = RenderNotes(ReadMusicInSequence(test::kTuneAsWritten));
   // Section 1 at T255 staccato: eighths sound 88.2 ms of 117.6, quarters 176.5 of 235.3.
   const double eighth = 30.0 / 255, quarter = 60.0 / 255;
   struct Expected {
@@ -82,7 +82,7 @@ TEST(TuneAsWav, TheFirstNotesHaveTheirPitchesAndLengths) {
 }
 
 TEST(TuneAsWav, TheWholeTuneLastsAsLongAsItsNotes) {
-  std::vector<Note> notes = ReadMusicInSequence(kTuneSections);
+  std::vector<Note> notes = ReadMusicInSequence(test::kTuneAsWritten);
   double seconds = 0;
   for (const Note& note : notes) seconds += note.seconds();
   std::vector<std::int16_t> samples = RenderNotes(notes);

@@ -1,6 +1,6 @@
 #pragma once
 // Read-only looks at the game's files, and the folder calls a backup needs
-// beyond what Files offers. Nothing here creates or changes a file.
+// beyond what Files offers. Nothing here creates or changes a file's bytes.
 
 #include <optional>
 #include <string>
@@ -20,7 +20,11 @@ std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name
 std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
                                        const std::vector<std::string_view>& patterns);
 
-// Makes a folder's entries (a rename, a new file) survive a power cut.
-void SyncFolder(Files& files, const std::string& host_path);
+// Makes a folder's entries (a rename, a new file) survive a power cut; ""
+// is the game's own folder.
+void SyncFolder(Files& files, std::string_view dos_folder);
+
+// Renames a folder; `to_dos` takes the spelling given.
+void RenameFolder(Files& files, std::string_view from_dos, std::string_view to_dos);
 
 }  // namespace trov

@@ -1,4 +1,4 @@
-#include "maintenance/game_files.h"
+#include "platform/folder_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,8 +69,9 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
   return names;
 }
 
-void SyncFolder(Files& files, const std::string& host_path) {
+void SyncFolder(Files& files, std::string_view dos_folder) {
   HostFiles& host = files.host();
+  const std::string host_path = dos_folder.empty() ? files.root() : files.HostPath(dos_folder);
   int fd = host.Open(host_path, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) RaiseHost(errno, true, false, "folder " + host_path);
   int failure = ::fsync(fd) == 0 ? 0 : errno;
@@ -78,6 +79,12 @@ void SyncFolder(Files& files, const std::string& host_path) {
   // Some file systems cannot sync a folder; that is no reason to stop.
   if (failure != 0 && failure != EINVAL && failure != EROFS) {
     RaiseHost(failure, false, false, "sync " + host_path);
+  }
+}
+
+void RenameFolder(Files& files, std::string_view from_dos, std::string_view to_dos) {
+  if (files.host().Rename(files.HostPath(from_dos), files.HostPath(to_dos)) != 0) {
+    Raise(ErrorCodeForErrno(errno, false), "folder " + std::string(to_dos));
   }
 }
 
