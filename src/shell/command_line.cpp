@@ -246,9 +246,10 @@ std::string UsageText() {
          "  trovutil -C /srv/bbs/trov -n       preview tonight's purge\n"
          "  trovutil -C /srv/bbs/trov auto     purge now\n"
          "\n"
-         "Exit status: 0 done; 1 a failure, recorded in TROVUTIL.ERR; 2 a usage error,\n"
-         "or no usable terminal for the interactive program; 75 another trovutil is\n"
-         "working on the game; 128+N ended by signal N.\n";
+         "Exit status: 0 done; 1 a failure, recorded in TROVUTIL.ERR, or a purge that\n"
+         "would have deleted every player and so deleted nobody; 2 a usage error, or no\n"
+         "usable terminal for the interactive program; 75 another trovutil is working\n"
+         "on the game; 128+N ended by signal N.\n";
 }
 
 std::string VersionText() {
