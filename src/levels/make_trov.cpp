@@ -17,11 +17,6 @@ namespace {
 constexpr int kPanelColumn = 67;
 constexpr char kSmiley = '\x01';
 
-void PrintAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.Locate(row, column);
-  screen.Print(text);
-}
-
 // The title screen; the level typed, 0 for an empty answer.
 float AskForLevel(Context& cx) {
   Screen& screen = cx.m.screen;
@@ -51,11 +46,11 @@ float AskForLevel(Context& cx) {
 // Rows 3 and 4 (or 7 and 8) of the marker panel for one kind of stairs.
 void ShowStairs(Screen& screen, int row, const Spot& stairs) {
   if (!stairs.found()) {
-    PrintAt(screen, row, kPanelColumn, "  NONE");
+    screen.PrintAt(row, kPanelColumn, "  NONE");
     return;
   }
-  PrintAt(screen, row, kPanelColumn, "  at ROW" + NumberText(stairs.row));
-  PrintAt(screen, row + 1, kPanelColumn, "  Column" + NumberText(stairs.column));
+  screen.PrintAt(row, kPanelColumn, "  at ROW" + NumberText(stairs.row));
+  screen.PrintAt(row + 1, kPanelColumn, "  Column" + NumberText(stairs.column));
 }
 
 // Clears the screen, reads the drawing into `grid` while showing it in its
@@ -78,29 +73,29 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
   });
   files.Close(number);
   for (int row = last_row; row <= kGridRows; ++row) {
-    PrintAt(screen, row, 1, grid[static_cast<size_t>(row - 1)]);
+    screen.PrintAt(row, 1, grid[static_cast<size_t>(row - 1)]);
   }
   MarkerSpots markers = FindMarkers(grid, last_row);
 
-  PrintAt(screen, 2, kPanelColumn, "Stairs UP!");
+  screen.PrintAt(2, kPanelColumn, "Stairs UP!");
   ShowStairs(screen, 3, markers.up);
-  PrintAt(screen, 6, kPanelColumn, "Stairs Down!");
+  screen.PrintAt(6, kPanelColumn, "Stairs Down!");
   ShowStairs(screen, 7, markers.down);
-  PrintAt(screen, 1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
-  PrintAt(screen, 22, 3, std::string(75, ' '));
+  screen.PrintAt(1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
+  screen.PrintAt(22, 3, std::string(75, ' '));
   return markers;
 }
 
 void ShowMissingTeleport(Context& cx, const std::string& drawing_name) {
   Screen& screen = cx.m.screen;
-  PrintAt(screen, 22, 1, "  No X found for teleport location (in room)");
+  screen.PrintAt(22, 1, "  No X found for teleport location (in room)");
   screen.PrintLine("  Bad File is " + drawing_name);
   screen.PrintLine("  Trov error forces program to terminate without saving!");
   HitAnyKey(cx, 0, 0);
 }
 
 void ShowTeleport(Screen& screen, const Spot& teleport) {
-  PrintAt(screen, teleport.row, teleport.column, std::string(1, kSmiley));
+  screen.PrintAt(teleport.row, teleport.column, std::string(1, kSmiley));
   const std::string panel[] = {
       "Teleport",
       "  to Row" + NumberText(teleport.row) + " ",
@@ -114,7 +109,7 @@ void ShowTeleport(Screen& screen, const Spot& teleport) {
       " ==========",
   };
   int row = 10;
-  for (const std::string& line : panel) PrintAt(screen, row++, kPanelColumn, line);
+  for (const std::string& line : panel) screen.PrintAt(row++, kPanelColumn, line);
 }
 
 // S, M or A; other keys are ignored.
