@@ -67,8 +67,7 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
   int last_row = ReadDrawing(files, number, grid, [&](int row) {
     // The top frame waits for its tees until line 1 is in.
     if (row == kFirstDrawingRow) screen.PrintLine(grid[1]);
-    screen.Locate(row, 1);
-    screen.PrintLine(grid[static_cast<size_t>(row - 1)]);
+    screen.PrintLineAt(row, 1, grid[static_cast<size_t>(row - 1)]);
     ServiceEvents(cx);
   });
   files.Close(number);
@@ -115,8 +114,7 @@ void ShowTeleport(Screen& screen, const Spot& teleport) {
 // S, M or A; other keys are ignored.
 char AskSaveMirrorAbort(Context& cx) {
   Screen& screen = cx.m.screen;
-  screen.Locate(23, 2);
-  screen.PrintLine(" S)ave, M)irror, A)bort ... Choice => ");
+  screen.PrintLineAt(23, 2, " S)ave, M)irror, A)bort ... Choice => ");
   while (true) {
     std::string key = UpperKey(WaitKey(cx));
     if (key == "S" || key == "M" || key == "A") return key[0];

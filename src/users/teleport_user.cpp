@@ -47,8 +47,7 @@ float AskTargetLevel(Context& cx) {
   Screen& screen = cx.m.screen;
   screen.PrintLineAt(16, 8, "I want that turkey off my ship now Thaddo!  If he's");
   screen.PrintLineAt(17, 8, "got any luck left maybe he will learn to survive on");
-  screen.Locate(18, 8);
-  screen.Print("the planet Trov.  Send him down to level => ");
+  screen.PrintAt(18, 8, "the planet Trov.  Send him down to level => ");
   float level = InputNumber(cx);
   screen.PrintLineAt(20, 38, "Vorne Out!");
   HitAnyKey(cx, 23, 23);
@@ -98,8 +97,7 @@ void ShowCoordinates(Context& cx, const std::string& name, const std::string& fi
   screen.PrintLineAt(9, 8, "Set your transporter coordinates as follows:");
   screen.PrintLineAt(11, 13, "Planet Region: " + file_name);
   screen.PrintLineAt(12, 13, "        Level: " + level_text);
-  screen.Locate(13, 13);
-  screen.Print("          Row: " + landing.row_text);
+  screen.PrintAt(13, 13, "          Row: " + landing.row_text);
   screen.PrintLineAt(14, 13, "       Column: " + landing.column_text);
   screen.PrintLineAt(16, 28, "Beam On!");
 }
