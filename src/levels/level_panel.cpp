@@ -21,47 +21,57 @@ void DrawSpot(Screen& screen, int row, const Spot& spot, std::string_view row_la
   screen.PrintAt(row + 1, kPanelColumn, "  Column" + NumberText(spot.column) + tail_text);
 }
 
+// The mark between blanks and quotes: " X " with the quotes.
+std::string QuotedMark(char mark) { return std::string("\" ") + mark + " \""; }
+
 }  // namespace
 
 std::uint8_t StoredGlyph(std::uint8_t cell) { return cell; }
 
-void DrawLevelTitle(Context& cx, float level, std::string_view file_name,
+void DrawLevelTitle(Context& cx, float level, std::string_view label, std::string_view name,
                     std::string_view view_title, int title_column) {
   Screen& screen = cx.m.screen;
   screen.PrintAt(1, 2, "Trov Level" + NumberText(level));
-  screen.PrintAt(1, 48, "File = \"" + std::string(file_name) + "\"");
+  screen.PrintAt(1, 48, std::string(label) + "\"" + std::string(name) + "\"");
   screen.PrintAt(1, title_column, view_title);
 }
 
 LevelGrid DrawLevelGrid(Context& cx, int level_file, CellGlyph glyph) {
   Screen& screen = cx.m.screen;
-  LevelGrid grid;
   screen.Locate(kFirstGridScreenRow, 1);
-  for (int r = 1; r <= kGridRows; ++r) {
-    std::string cells = ReadGridRow(cx.m.files, level_file, r);
-    grid[static_cast<size_t>(r - 1)] = cells;
+  return ReadLevelGrid(cx.m.files, level_file, [&](int, std::string cells) {
     for (char& cell : cells) cell = static_cast<char>(glyph(static_cast<std::uint8_t>(cell)));
     screen.PrintLine(cells);
+  });
+}
+
+void DrawStairsPanel(Screen& screen, int top, const MarkerSpots& markers,
+                     std::string_view absent) {
+  screen.PrintAt(top, kPanelColumn, "Stairs UP!");
+  DrawSpot(screen, top + 1, markers.up, "  at ROW", "", absent);
+  screen.PrintAt(top + 4, kPanelColumn, "Stairs Down!");
+  DrawSpot(screen, top + 5, markers.down, "  at ROW", "", absent);
+}
+
+void DrawTeleportPanel(Screen& screen, int top, const Spot& teleport,
+                       const PanelSpelling& spelling) {
+  screen.PrintAt(top + 8, kPanelColumn, "Teleport");
+  DrawSpot(screen, top + 9, teleport, "  to Row", " ", spelling.absent);
+  screen.PrintAt(top + 11, kPanelColumn, " ==========");
+  screen.PrintAt(top + 12, kPanelColumn, " Important!");
+  screen.PrintAt(top + 13, kPanelColumn, "    " + QuotedMark(spelling.teleport_mark));
+  screen.PrintAt(top + 14, kPanelColumn, "  Teleport");
+  screen.PrintAt(top + 15, kPanelColumn, "  must  be");
+  screen.PrintAt(top + 16, kPanelColumn, "  in Room!");
+  screen.PrintAt(top + 17, kPanelColumn, " ==========");
+  if (spelling.shows_x_legend) {
+    screen.PrintAt(top + 18, kPanelColumn, "  X = " + QuotedMark(kSmiley));
   }
-  return grid;
 }
 
 void DrawLevelPanel(Context& cx, const MarkerSpots& markers, const PanelSpelling& spelling) {
-  Screen& screen = cx.m.screen;
-  screen.PrintAt(4, kPanelColumn, "Stairs UP!");
-  DrawSpot(screen, 5, markers.up, "  at ROW", "", spelling.absent);
-  screen.PrintAt(8, kPanelColumn, "Stairs Down!");
-  DrawSpot(screen, 9, markers.down, "  at ROW", "", spelling.absent);
-  screen.PrintAt(12, kPanelColumn, "Teleport");
-  DrawSpot(screen, 13, markers.teleport, "  to Row", " ", spelling.absent);
-  screen.PrintAt(15, kPanelColumn, " ==========");
-  screen.PrintAt(16, kPanelColumn, " Important!");
-  screen.PrintAt(17, kPanelColumn, spelling.teleport_sample);
-  screen.PrintAt(18, kPanelColumn, "  Teleport");
-  screen.PrintAt(19, kPanelColumn, "  must  be");
-  screen.PrintAt(20, kPanelColumn, "  in Room!");
-  screen.PrintAt(21, kPanelColumn, " ==========");
-  if (spelling.shows_x_legend) screen.PrintAt(22, kPanelColumn, "  X = \" \x01 \"");
+  DrawStairsPanel(cx.m.screen, kLevelPanelTop, markers, spelling.absent);
+  DrawTeleportPanel(cx.m.screen, kLevelPanelTop, markers.teleport, spelling);
 }
 
 void ShowNoLevelFile(Context& cx, float level, std::string_view file_name) {

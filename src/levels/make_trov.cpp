@@ -5,6 +5,7 @@
 
 #include "data/level_file.h"
 #include "levels/drawing_reader.h"
+#include "levels/level_panel.h"
 #include "levels/mirror_drawing.h"
 #include "levels/save_level.h"
 #include "console/console.h"
@@ -13,9 +14,6 @@
 
 namespace trov {
 namespace {
-
-constexpr int kPanelColumn = 67;
-constexpr char kSmiley = '\x01';
 
 // The title screen; the level typed, 0 for an empty answer.
 float AskForLevel(Context& cx) {
@@ -43,16 +41,6 @@ float AskForLevel(Context& cx) {
   return InputNumber(cx);
 }
 
-// Rows 3 and 4 (or 7 and 8) of the marker panel for one kind of stairs.
-void ShowStairs(Screen& screen, int row, const Spot& stairs) {
-  if (!stairs.found()) {
-    screen.PrintAt(row, kPanelColumn, "  NONE");
-    return;
-  }
-  screen.PrintAt(row, kPanelColumn, "  at ROW" + NumberText(stairs.row));
-  screen.PrintAt(row + 1, kPanelColumn, "  Column" + NumberText(stairs.column));
-}
-
 // Clears the screen, reads the drawing into `grid` while showing it in its
 // frame, and shows where the stairs are.
 MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_name,
@@ -76,10 +64,7 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
   }
   MarkerSpots markers = FindMarkers(grid, last_row);
 
-  screen.PrintAt(2, kPanelColumn, "Stairs UP!");
-  ShowStairs(screen, 3, markers.up);
-  screen.PrintAt(6, kPanelColumn, "Stairs Down!");
-  ShowStairs(screen, 7, markers.down);
+  DrawStairsPanel(screen, kConverterPanelTop, markers, kConverterPanel.absent);
   screen.PrintAt(1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
   screen.PrintAt(22, 3, std::string(75, ' '));
   return markers;
@@ -95,20 +80,7 @@ void ShowMissingTeleport(Context& cx, const std::string& drawing_name) {
 
 void ShowTeleport(Screen& screen, const Spot& teleport) {
   screen.PrintAt(teleport.row, teleport.column, std::string(1, kSmiley));
-  const std::string panel[] = {
-      "Teleport",
-      "  to Row" + NumberText(teleport.row) + " ",
-      "  Column" + NumberText(teleport.column) + " ",
-      " ==========",
-      " Important!",
-      std::string("    \" ") + kSmiley + " \"",
-      "  Teleport",
-      "  must  be",
-      "  in Room!",
-      " ==========",
-  };
-  int row = 10;
-  for (const std::string& line : panel) screen.PrintAt(row++, kPanelColumn, line);
+  DrawTeleportPanel(screen, kConverterPanelTop, teleport, kConverterPanel);
 }
 
 // S, M or A; other keys are ignored.

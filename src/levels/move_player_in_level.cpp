@@ -7,16 +7,14 @@
 #include "data/level_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
+#include "levels/level_panel.h"
 #include "console/console.h"
 #include "console/number_text.h"
 
 namespace trov {
 namespace {
 
-constexpr char kSmiley = '\x01';
 constexpr char kDarkSmiley = '\x02';
-constexpr char kQuote = '"';
-constexpr int kPanelColumn = 67;
 constexpr int kPanelValueColumn = 69;
 
 struct PlayerSpot {
@@ -36,16 +34,7 @@ void MarkAt(Screen& screen, int row, int column, char mark) {
   screen.PrintAt(row, column, std::string(1, mark));
 }
 
-std::string Quoted(const std::string& text) { return kQuote + text + kQuote; }
-
 const char* RoomOrPath(int in_room) { return in_room == 1 ? "In Room" : "On Path"; }
-
-void ShowMissingLevel(Context& cx, int level, const std::string& file_name) {
-  Screen& screen = cx.m.screen;
-  screen.PrintAt(5, 20, "There is no Trov data file for level" + NumberText(level));
-  screen.PrintAt(7, 20, "If it existed it would be named .... " + file_name);
-  HitAnyKey(cx, 9, 25);
-}
 
 void DrawPanel(Screen& screen, const PlayerSpot& initial, const PlayerSpot& current) {
   screen.PrintAt(3, kPanelColumn, "Initial Spot!");
@@ -57,7 +46,7 @@ void DrawPanel(Screen& screen, const PlayerSpot& initial, const PlayerSpot& curr
   screen.PrintAt(9, kPanelValueColumn, RoomOrPath(current.in_room));
   // The trailing blanks wipe a digit left over from a longer number.
   screen.PrintAt(10, kPanelColumn,
-          kDarkSmiley + std::string(" Row =>") + NumberText(current.row) + " ");
+                 kDarkSmiley + std::string(" Row =>") + NumberText(current.row) + " ");
   screen.PrintAt(11, kPanelValueColumn, "Col =>" + NumberText(current.column) + " ");
   MarkAt(screen, current.row + 1, current.column, kDarkSmiley);
   screen.PrintAt(15, kPanelColumn, "Command Menu");
@@ -77,14 +66,11 @@ LevelGrid DrawLevel(Context& cx, const UserRecord& user, const std::string& file
   Files& files = cx.m.files;
   int level_file = files.FreeFile();
   files.OpenRandom(level_file, file_name, kLevelRecordLength);
-  screen.PrintAt(1, 2, "Trov Level" + NumberText(static_cast<int>(user.Level)));
-  screen.PrintAt(1, 48, "User = " + Quoted(TrimRight(user.UserName)));
-  screen.PrintAt(1, 20, Quoted("Program's View of Trov"));
-  LevelGrid grid;
-  for (int r = 1; r <= kGridRows; ++r) {
-    grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
-    screen.PrintAt(r + 1, 1, grid[static_cast<size_t>(r - 1)]);
-  }
+  DrawLevelTitle(cx, user.Level, "User = ", TrimRight(user.UserName),
+                 "\"Program's View of Trov\"", 20);
+  LevelGrid grid = ReadLevelGrid(files, level_file, [&](int row, const std::string& cells) {
+    screen.PrintAt(kFirstGridScreenRow - 1 + row, 1, cells);
+  });
   files.Close(level_file);
   DrawPanel(screen, initial, current);
   return grid;
@@ -114,7 +100,7 @@ void MovePlayerInLevel(Context& cx, int log_file, std::int64_t current_user) {
   screen.Clear();
   std::string file_name = LevelFileName(user.Level, LevelNameForm::kViewer);
   if (FileExists(cx, file_name) == 0) {
-    ShowMissingLevel(cx, user.Level, file_name);
+    ShowNoLevelFile(cx, user.Level, file_name);
     return;
   }
 

@@ -53,7 +53,7 @@ bool PrintLevel(Context& cx, float level, bool graphics) {
   }
   if (files.IsOpen(kLevelFileNumber)) files.Close(kLevelFileNumber);
   files.OpenRandom(kLevelFileNumber, file_name, kLevelRecordLength);
-  DrawLevelTitle(cx, level, file_name, "\"Program's View of Trov\"", 20);
+  DrawLevelTitle(cx, level, "File = ", file_name, "\"Program's View of Trov\"", 20);
   LevelGrid grid = DrawLevelGrid(cx, kLevelFileNumber, graphics ? StoredGlyph : PrinterGlyph);
   files.Close(kLevelFileNumber);
   DrawLevelPanel(cx, FindMarkers(grid), kPrintPanel);

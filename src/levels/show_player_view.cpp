@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/item_names.h"
+#include "data/level_file.h"
 #include "data/memory_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
@@ -12,7 +13,6 @@
 namespace trov {
 namespace {
 
-constexpr char kSmiley = '\x01';
 constexpr char kQuote = '"';
 constexpr int kFirstMapRow = 2, kLastMapRow = 21;
 constexpr int kListColumn = 67;

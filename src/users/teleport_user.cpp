@@ -81,10 +81,7 @@ Landing ReadLanding(Files& files, const std::string& file_name) {
 LevelGrid ReadGrid(Files& files, const std::string& file_name) {
   int level_file = files.FreeFile();
   files.OpenRandom(level_file, file_name, kLevelRecordLength);
-  LevelGrid grid;
-  for (int r = 1; r <= kGridRows; ++r) {
-    grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
-  }
+  LevelGrid grid = ReadLevelGrid(files, level_file);
   files.Close(level_file);
   return grid;
 }

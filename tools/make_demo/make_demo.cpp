@@ -371,13 +371,10 @@ void WriteMemoryFiles(const fs::path& dir, const std::vector<UserRecord>& users)
   for (const DemoMemory& memory : kMemories) {
     std::int16_t user_number = UserNumberOf(users, memory.name);
     const UserRecord& user = users[static_cast<size_t>(user_number - 1)];
-    LevelGrid grid;
     int level_file = files.FreeFile();
     files.OpenRandom(level_file, LevelFileName(user.Level, LevelNameForm::kConverter),
                      kLevelRecordLength);
-    for (int r = 1; r <= kGridRows; ++r) {
-      grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
-    }
+    LevelGrid grid = ReadLevelGrid(files, level_file);
     files.Close(level_file);
     SeenMap seen = LandingSeenMap(grid, Spot{user.Row, user.Column});
     for (const WalkedArea& area : memory.walked) {
