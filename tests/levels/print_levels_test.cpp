@@ -15,6 +15,7 @@
 #include "platform/failure.h"
 #include "platform/lp_printer.h"
 #include "platform/stand_in_lp.h"
+#include "support/cp437_text.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -22,6 +23,7 @@ namespace trov {
 namespace {
 
 using test::KeysExhausted;
+using test::RowUtf8;
 using test::view_print::kFramedLevel;
 using test::view_print::kLevelWithoutMarkers;
 using test::view_print::LevelFileBytes;
@@ -48,11 +50,6 @@ std::vector<std::string> PrinterJob(const std::string& print_file) {
     at = end + 2;
   }
   return lines;
-}
-
-std::string RowUtf8(const Screen& screen, int row) {
-  std::string text = Cp437ToUtf8(screen.RowText(row));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 std::string Level(int level) {
