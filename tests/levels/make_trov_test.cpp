@@ -9,6 +9,7 @@
 
 #include "data/hand_made_bytes.h"
 #include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "platform/failure.h"
 #include "shell/error_record.h"
 #include "shell/menu_logic.h"

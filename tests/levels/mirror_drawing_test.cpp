@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "platform/failure.h"
 #include "support/test_machine.h"
 

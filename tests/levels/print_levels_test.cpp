@@ -15,7 +15,7 @@
 #include "platform/failure.h"
 #include "platform/lp_printer.h"
 #include "platform/stand_in_lp.h"
-#include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 

@@ -9,7 +9,7 @@
 #include "levels/view_print_fixture.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
-#include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -26,10 +26,7 @@ using test::ScreenMatchesText;
 using test::TestMachine;
 
 // Columns 67 to 80 of a row, trailing blanks dropped.
-std::string PanelText(const TestMachine& tm, int row) {
-  std::string text = Cp437ToUtf8(tm.screen.RowText(row).substr(66));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+std::string PanelText(const TestMachine& tm, int row) { return RowUtf8(tm.screen, row, 67); }
 
 TEST(ViewLevel, CalledWithALevelShowsTheProgramsViewAtOnce) {
   TestMachine tm;

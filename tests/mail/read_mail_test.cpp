@@ -12,7 +12,7 @@
 #include "platform/cp437.h"
 #include "console/stepped_keyboard.h"
 #include "shell/start_up.h"
-#include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 

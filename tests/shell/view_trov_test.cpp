@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
