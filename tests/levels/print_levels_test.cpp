@@ -34,11 +34,7 @@ using test::TempDir;
 using test::TestMachine;
 
 std::string ExpectedFile(const std::string& name) {
-  std::ifstream in(std::string(TROV_TEST_DATA_DIR) + "/levels/files/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("no expected file " + name);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return test::ReadTestData("levels/files/" + name);
 }
 
 // What the printer gets for one level: a banner, then the print file's lines.

@@ -55,12 +55,16 @@ std::string ScreenAsUtf8(const Screen& screen) {
   return out;
 }
 
-std::string LoadExpectedScreen(const std::string& relative_path) {
+std::string ReadTestData(const std::string& relative_path) {
   std::ifstream in(std::string(TROV_TEST_DATA_DIR) + "/" + relative_path, std::ios::binary);
-  if (!in) throw std::runtime_error("no expected screen " + relative_path);
+  if (!in) throw std::runtime_error("no test file " + relative_path);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+std::string LoadExpectedScreen(const std::string& relative_path) {
+  return ReadTestData(relative_path);
 }
 
 ::testing::AssertionResult ScreenMatchesText(const Screen& screen, const std::string& expected) {
