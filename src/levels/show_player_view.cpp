@@ -7,6 +7,7 @@
 #include "data/memory_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
+#include "levels/level_panel.h"
 #include "console/console.h"
 #include "console/number_text.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr char kQuote = '"';
 constexpr int kFirstMapRow = 2, kLastMapRow = 21;
-constexpr int kListColumn = 67;
 constexpr int kFirstItemRow = 6;
 constexpr char kNothingCarried[] = "00000000000000000000";
 
@@ -34,9 +34,9 @@ void ShowTitle(Context& cx, const std::string& name) {
 
 void ShowInventory(Context& cx, const std::string& inventory) {
   Screen& screen = cx.m.screen;
-  screen.PrintAt(4, kListColumn, "Inventory");
+  screen.PrintAt(4, kPanelColumn, "Inventory");
   if (inventory == kNothingCarried) {
-    screen.PrintAt(kFirstItemRow, kListColumn, "  Empty");
+    screen.PrintAt(kFirstItemRow, kPanelColumn, "  Empty");
     return;
   }
   int row = kFirstItemRow;
@@ -44,7 +44,7 @@ void ShowInventory(Context& cx, const std::string& inventory) {
     if (inventory[n] != '1') continue;
     // No line ends: twenty items reach row 25, where a line end would scroll
     // the screen. The cursor stays after the last name until the prompt.
-    screen.PrintAt(row++, kListColumn, ItemNames[n]);
+    screen.PrintAt(row++, kPanelColumn, ItemNames[n]);
   }
 }
 
