@@ -99,13 +99,24 @@ std::uint8_t PlayerGlyph(std::uint8_t cell) {
   switch (cell) {
     case 'f': case 'b': case 'c': case 'h': case 'l': case 'p': case 'w': return '!';
     case 'O': case 'H': case 'V': case 'W': case 't': return '?';
-    case 'X': return 1;
+    case 'X': return kSmiley;
     default: return cell;
   }
 }
 
 std::string ReadGridRow(Files& files, int level_file, int row) {
   return DecodeLevelRow(files.Get(level_file, row + 4)).Cells;
+}
+
+LevelGrid ReadLevelGrid(Files& files, int level_file,
+                        const std::function<void(int row, const std::string& cells)>& after_row) {
+  LevelGrid grid;
+  for (int r = 1; r <= kGridRows; ++r) {
+    std::string& cells = grid[static_cast<size_t>(r - 1)];
+    cells = ReadGridRow(files, level_file, r);
+    if (after_row) after_row(r, cells);
+  }
+  return grid;
 }
 
 void WriteLevelRecords(Files& files, int level_file, int level, const LevelGrid& grid,

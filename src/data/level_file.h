@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,24 @@ inline constexpr int kLevelRecords = 25;
 // Where players can stand.
 inline constexpr int kFirstDrawingRow = 3, kLastDrawingRow = 20;
 inline constexpr int kFirstDrawingColumn = 3, kLastDrawingColumn = 64;
+
+// Code-page-437 characters of the double frame round a level's grid.
+namespace frame {
+inline constexpr char kTopLeft = '\xC9';       // 201
+inline constexpr char kTopRight = '\xBB';      // 187
+inline constexpr char kBottomLeft = '\xC8';    // 200
+inline constexpr char kBottomRight = '\xBC';   // 188
+inline constexpr char kHorizontal = '\xCD';    // 205
+inline constexpr char kVertical = '\xBA';      // 186
+inline constexpr char kLeftTee = '\xCC';       // 204, on the left side
+inline constexpr char kRightTee = '\xB9';      // 185, on the right side
+inline constexpr char kTopTee = '\xCB';        // 203, on the top
+inline constexpr char kBottomTee = '\xCA';     // 202, on the bottom
+}  // namespace frame
+
+// The player's glyph: a teleport square as the player sees it, and the mark
+// of where a player stands.
+inline constexpr char kSmiley = '\x01';
 
 // Each row 65 cells, row 1 first.
 using LevelGrid = std::array<std::string, kGridRows>;
@@ -76,6 +95,11 @@ std::uint8_t PlayerGlyph(std::uint8_t cell);
 
 // Grid row r (1 to 21) of an open level file.
 std::string ReadGridRow(Files& files, int level_file, int row);
+// Grid rows 1 to 21 of an open level file, row 1 first; `after_row` is given
+// each row as soon as it is read.
+LevelGrid ReadLevelGrid(
+    Files& files, int level_file,
+    const std::function<void(int row, const std::string& cells)>& after_row = {});
 // Records 1 to 25 as the converter writes them, to an open level file.
 void WriteLevelRecords(Files& files, int level_file, int level, const LevelGrid& grid,
                        const MarkerSpots& markers);

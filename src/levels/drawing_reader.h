@@ -16,20 +16,6 @@ namespace trov {
 inline constexpr int kDrawingLineWidth = kLastDrawingColumn - kFirstDrawingColumn + 1;  // 62
 inline constexpr int kDrawingLines = kLastDrawingRow - kFirstDrawingRow + 1;            // 18
 
-// Code-page-437 frame characters.
-namespace frame {
-inline constexpr char kTopLeft = '\xC9';       // 201
-inline constexpr char kTopRight = '\xBB';      // 187
-inline constexpr char kBottomLeft = '\xC8';    // 200
-inline constexpr char kBottomRight = '\xBC';   // 188
-inline constexpr char kHorizontal = '\xCD';    // 205
-inline constexpr char kVertical = '\xBA';      // 186
-inline constexpr char kLeftTee = '\xCC';       // 204, on the left side
-inline constexpr char kRightTee = '\xB9';      // 185, on the right side
-inline constexpr char kTopTee = '\xCB';        // 203, on the top
-inline constexpr char kBottomTee = '\xCA';     // 202, on the bottom
-}  // namespace frame
-
 // "TrovData\Trov" and the level's digits, without an extension.
 std::string DrawingFileName(float level);
 

@@ -8,71 +8,76 @@
 namespace trov {
 namespace {
 
-void PrintAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.Locate(row, column);
-  screen.Print(text);
-}
-
 // The two rows of one marker: "at"/"to" row on the first, column on the
 // second; the absent spelling alone when the grid lacks the letter.
 void DrawSpot(Screen& screen, int row, const Spot& spot, std::string_view row_label,
               std::string_view tail, std::string_view absent) {
   if (!spot.found()) {
-    PrintAt(screen, row, kPanelColumn, absent);
+    screen.PrintAt(row, kPanelColumn, absent);
     return;
   }
   std::string tail_text(tail);
-  PrintAt(screen, row, kPanelColumn, std::string(row_label) + NumberText(spot.row) + tail_text);
-  PrintAt(screen, row + 1, kPanelColumn, "  Column" + NumberText(spot.column) + tail_text);
+  screen.PrintAt(row, kPanelColumn, std::string(row_label) + NumberText(spot.row) + tail_text);
+  screen.PrintAt(row + 1, kPanelColumn, "  Column" + NumberText(spot.column) + tail_text);
 }
+
+// The mark between blanks and quotes: " X " with the quotes.
+std::string QuotedMark(char mark) { return std::string("\" ") + mark + " \""; }
 
 }  // namespace
 
 std::uint8_t StoredGlyph(std::uint8_t cell) { return cell; }
 
-void DrawLevelTitle(Context& cx, float level, std::string_view file_name,
+void DrawLevelTitle(Context& cx, float level, std::string_view label, std::string_view name,
                     std::string_view view_title, int title_column) {
   Screen& screen = cx.m.screen;
-  PrintAt(screen, 1, 2, "Trov Level" + NumberText(level));
-  PrintAt(screen, 1, 48, "File = \"" + std::string(file_name) + "\"");
-  PrintAt(screen, 1, title_column, view_title);
+  screen.PrintAt(1, 2, "Trov Level" + NumberText(level));
+  screen.PrintAt(1, 48, std::string(label) + "\"" + std::string(name) + "\"");
+  screen.PrintAt(1, title_column, view_title);
 }
 
 LevelGrid DrawLevelGrid(Context& cx, int level_file, CellGlyph glyph) {
   Screen& screen = cx.m.screen;
-  LevelGrid grid;
   screen.Locate(kFirstGridScreenRow, 1);
-  for (int r = 1; r <= kGridRows; ++r) {
-    std::string cells = ReadGridRow(cx.m.files, level_file, r);
-    grid[static_cast<size_t>(r - 1)] = cells;
+  return ReadLevelGrid(cx.m.files, level_file, [&](int, std::string cells) {
     for (char& cell : cells) cell = static_cast<char>(glyph(static_cast<std::uint8_t>(cell)));
     screen.PrintLine(cells);
+  });
+}
+
+void DrawStairsPanel(Screen& screen, int top, const MarkerSpots& markers,
+                     std::string_view absent) {
+  screen.PrintAt(top, kPanelColumn, "Stairs UP!");
+  DrawSpot(screen, top + 1, markers.up, "  at ROW", "", absent);
+  screen.PrintAt(top + 4, kPanelColumn, "Stairs Down!");
+  DrawSpot(screen, top + 5, markers.down, "  at ROW", "", absent);
+}
+
+void DrawTeleportPanel(Screen& screen, int top, const Spot& teleport,
+                       const PanelSpelling& spelling) {
+  screen.PrintAt(top + 8, kPanelColumn, "Teleport");
+  DrawSpot(screen, top + 9, teleport, "  to Row", " ", spelling.absent);
+  screen.PrintAt(top + 11, kPanelColumn, " ==========");
+  screen.PrintAt(top + 12, kPanelColumn, " Important!");
+  screen.PrintAt(top + 13, kPanelColumn, "    " + QuotedMark(spelling.teleport_mark));
+  screen.PrintAt(top + 14, kPanelColumn, "  Teleport");
+  screen.PrintAt(top + 15, kPanelColumn, "  must  be");
+  screen.PrintAt(top + 16, kPanelColumn, "  in Room!");
+  screen.PrintAt(top + 17, kPanelColumn, " ==========");
+  if (spelling.shows_x_legend) {
+    screen.PrintAt(top + 18, kPanelColumn, "  X = " + QuotedMark(kSmiley));
   }
-  return grid;
 }
 
 void DrawLevelPanel(Context& cx, const MarkerSpots& markers, const PanelSpelling& spelling) {
-  Screen& screen = cx.m.screen;
-  PrintAt(screen, 4, kPanelColumn, "Stairs UP!");
-  DrawSpot(screen, 5, markers.up, "  at ROW", "", spelling.absent);
-  PrintAt(screen, 8, kPanelColumn, "Stairs Down!");
-  DrawSpot(screen, 9, markers.down, "  at ROW", "", spelling.absent);
-  PrintAt(screen, 12, kPanelColumn, "Teleport");
-  DrawSpot(screen, 13, markers.teleport, "  to Row", " ", spelling.absent);
-  PrintAt(screen, 15, kPanelColumn, " ==========");
-  PrintAt(screen, 16, kPanelColumn, " Important!");
-  PrintAt(screen, 17, kPanelColumn, spelling.teleport_sample);
-  PrintAt(screen, 18, kPanelColumn, "  Teleport");
-  PrintAt(screen, 19, kPanelColumn, "  must  be");
-  PrintAt(screen, 20, kPanelColumn, "  in Room!");
-  PrintAt(screen, 21, kPanelColumn, " ==========");
-  if (spelling.shows_x_legend) PrintAt(screen, 22, kPanelColumn, "  X = \" \x01 \"");
+  DrawStairsPanel(cx.m.screen, kLevelPanelTop, markers, spelling.absent);
+  DrawTeleportPanel(cx.m.screen, kLevelPanelTop, markers.teleport, spelling);
 }
 
 void ShowNoLevelFile(Context& cx, float level, std::string_view file_name) {
   Screen& screen = cx.m.screen;
-  PrintAt(screen, 5, 20, "There is no Trov data file for level" + NumberText(level));
-  PrintAt(screen, 7, 20, "If it existed it would be named .... " + std::string(file_name));
+  screen.PrintAt(5, 20, "There is no Trov data file for level" + NumberText(level));
+  screen.PrintAt(7, 20, "If it existed it would be named .... " + std::string(file_name));
   HitAnyKey(cx, 9, 25);
 }
 

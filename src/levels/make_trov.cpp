@@ -5,6 +5,7 @@
 
 #include "data/level_file.h"
 #include "levels/drawing_reader.h"
+#include "levels/level_panel.h"
 #include "levels/mirror_drawing.h"
 #include "levels/save_level.h"
 #include "console/console.h"
@@ -13,14 +14,6 @@
 
 namespace trov {
 namespace {
-
-constexpr int kPanelColumn = 67;
-constexpr char kSmiley = '\x01';
-
-void PrintAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.Locate(row, column);
-  screen.Print(text);
-}
 
 // The title screen; the level typed, 0 for an empty answer.
 float AskForLevel(Context& cx) {
@@ -48,16 +41,6 @@ float AskForLevel(Context& cx) {
   return InputNumber(cx);
 }
 
-// Rows 3 and 4 (or 7 and 8) of the marker panel for one kind of stairs.
-void ShowStairs(Screen& screen, int row, const Spot& stairs) {
-  if (!stairs.found()) {
-    PrintAt(screen, row, kPanelColumn, "  NONE");
-    return;
-  }
-  PrintAt(screen, row, kPanelColumn, "  at ROW" + NumberText(stairs.row));
-  PrintAt(screen, row + 1, kPanelColumn, "  Column" + NumberText(stairs.column));
-}
-
 // Clears the screen, reads the drawing into `grid` while showing it in its
 // frame, and shows where the stairs are.
 MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_name,
@@ -72,56 +55,38 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
   int last_row = ReadDrawing(files, number, grid, [&](int row) {
     // The top frame waits for its tees until line 1 is in.
     if (row == kFirstDrawingRow) screen.PrintLine(grid[1]);
-    screen.Locate(row, 1);
-    screen.PrintLine(grid[static_cast<size_t>(row - 1)]);
+    screen.PrintLineAt(row, 1, grid[static_cast<size_t>(row - 1)]);
     ServiceEvents(cx);
   });
   files.Close(number);
   for (int row = last_row; row <= kGridRows; ++row) {
-    PrintAt(screen, row, 1, grid[static_cast<size_t>(row - 1)]);
+    screen.PrintAt(row, 1, grid[static_cast<size_t>(row - 1)]);
   }
   MarkerSpots markers = FindMarkers(grid, last_row);
 
-  PrintAt(screen, 2, kPanelColumn, "Stairs UP!");
-  ShowStairs(screen, 3, markers.up);
-  PrintAt(screen, 6, kPanelColumn, "Stairs Down!");
-  ShowStairs(screen, 7, markers.down);
-  PrintAt(screen, 1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
-  PrintAt(screen, 22, 3, std::string(75, ' '));
+  DrawStairsPanel(screen, kConverterPanelTop, markers, kConverterPanel.absent);
+  screen.PrintAt(1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
+  screen.PrintAt(22, 3, std::string(75, ' '));
   return markers;
 }
 
 void ShowMissingTeleport(Context& cx, const std::string& drawing_name) {
   Screen& screen = cx.m.screen;
-  PrintAt(screen, 22, 1, "  No X found for teleport location (in room)");
+  screen.PrintAt(22, 1, "  No X found for teleport location (in room)");
   screen.PrintLine("  Bad File is " + drawing_name);
   screen.PrintLine("  Trov error forces program to terminate without saving!");
   HitAnyKey(cx, 0, 0);
 }
 
 void ShowTeleport(Screen& screen, const Spot& teleport) {
-  PrintAt(screen, teleport.row, teleport.column, std::string(1, kSmiley));
-  const std::string panel[] = {
-      "Teleport",
-      "  to Row" + NumberText(teleport.row) + " ",
-      "  Column" + NumberText(teleport.column) + " ",
-      " ==========",
-      " Important!",
-      std::string("    \" ") + kSmiley + " \"",
-      "  Teleport",
-      "  must  be",
-      "  in Room!",
-      " ==========",
-  };
-  int row = 10;
-  for (const std::string& line : panel) PrintAt(screen, row++, kPanelColumn, line);
+  screen.PrintAt(teleport.row, teleport.column, std::string(1, kSmiley));
+  DrawTeleportPanel(screen, kConverterPanelTop, teleport, kConverterPanel);
 }
 
 // S, M or A; other keys are ignored.
 char AskSaveMirrorAbort(Context& cx) {
   Screen& screen = cx.m.screen;
-  screen.Locate(23, 2);
-  screen.PrintLine(" S)ave, M)irror, A)bort ... Choice => ");
+  screen.PrintLineAt(23, 2, " S)ave, M)irror, A)bort ... Choice => ");
   while (true) {
     std::string key = UpperKey(WaitKey(cx));
     if (key == "S" || key == "M" || key == "A") return key[0];

@@ -88,18 +88,15 @@ void NormaliseDrawing(Context& cx, std::string_view drawing_name) {
 
 void MirrorDrawing(Context& cx, std::string_view drawing_name) {
   Screen& screen = cx.m.screen;
-  screen.Locate(23, 2);
-  screen.Print("  Mirror Trov .... Left <=> Right .... Y/N => ");
+  screen.PrintAt(23, 2, "  Mirror Trov .... Left <=> Right .... Y/N => ");
   bool left_right = IsYes(WaitKey(cx));
   bool top_bottom = false;
   if (left_right) {
     screen.PrintLine("Yes");
   } else {
     screen.PrintLine("No");
-    screen.Locate(23, 2);
-    screen.Print("  Mirror Trov ..... Top <=> Bottom ... Y/N =>      ");
-    screen.Locate(23, 2);
-    screen.Print("  Mirror Trov ..... Top <=> Bottom ... Y/N => ");
+    screen.PrintAt(23, 2, "  Mirror Trov ..... Top <=> Bottom ... Y/N =>      ");
+    screen.PrintAt(23, 2, "  Mirror Trov ..... Top <=> Bottom ... Y/N => ");
     top_bottom = IsYes(WaitKey(cx));
     screen.Print(top_bottom ? "Yes" : "No");
   }

@@ -7,16 +7,14 @@
 #include "data/level_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
+#include "levels/level_panel.h"
 #include "console/console.h"
 #include "console/number_text.h"
 
 namespace trov {
 namespace {
 
-constexpr char kSmiley = '\x01';
 constexpr char kDarkSmiley = '\x02';
-constexpr char kQuote = '"';
-constexpr int kPanelColumn = 67;
 constexpr int kPanelValueColumn = 69;
 
 struct PlayerSpot {
@@ -30,49 +28,35 @@ struct Step {
   int columns = 0;
 };
 
-void PrintAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.Locate(row, column);
-  screen.Print(text);
-}
-
 // A mark for a square that a damaged record puts off the screen is left out.
 void MarkAt(Screen& screen, int row, int column, char mark) {
   if (row < 1 || row > Screen::kRows || column < 1 || column > Screen::kColumns) return;
-  PrintAt(screen, row, column, std::string(1, mark));
+  screen.PrintAt(row, column, std::string(1, mark));
 }
-
-std::string Quoted(const std::string& text) { return kQuote + text + kQuote; }
 
 const char* RoomOrPath(int in_room) { return in_room == 1 ? "In Room" : "On Path"; }
 
-void ShowMissingLevel(Context& cx, int level, const std::string& file_name) {
-  Screen& screen = cx.m.screen;
-  PrintAt(screen, 5, 20, "There is no Trov data file for level" + NumberText(level));
-  PrintAt(screen, 7, 20, "If it existed it would be named .... " + file_name);
-  HitAnyKey(cx, 9, 25);
-}
-
 void DrawPanel(Screen& screen, const PlayerSpot& initial, const PlayerSpot& current) {
-  PrintAt(screen, 3, kPanelColumn, "Initial Spot!");
-  PrintAt(screen, 4, kPanelValueColumn, RoomOrPath(initial.in_room));
-  PrintAt(screen, 5, kPanelColumn, kSmiley + std::string(" Row =>") + NumberText(initial.row));
-  PrintAt(screen, 6, kPanelValueColumn, "Col =>" + NumberText(initial.column));
+  screen.PrintAt(3, kPanelColumn, "Initial Spot!");
+  screen.PrintAt(4, kPanelValueColumn, RoomOrPath(initial.in_room));
+  screen.PrintAt(5, kPanelColumn, kSmiley + std::string(" Row =>") + NumberText(initial.row));
+  screen.PrintAt(6, kPanelValueColumn, "Col =>" + NumberText(initial.column));
   MarkAt(screen, initial.row + 1, initial.column, kSmiley);
-  PrintAt(screen, 8, kPanelColumn, "Current Spot!");
-  PrintAt(screen, 9, kPanelValueColumn, RoomOrPath(current.in_room));
+  screen.PrintAt(8, kPanelColumn, "Current Spot!");
+  screen.PrintAt(9, kPanelValueColumn, RoomOrPath(current.in_room));
   // The trailing blanks wipe a digit left over from a longer number.
-  PrintAt(screen, 10, kPanelColumn,
-          kDarkSmiley + std::string(" Row =>") + NumberText(current.row) + " ");
-  PrintAt(screen, 11, kPanelValueColumn, "Col =>" + NumberText(current.column) + " ");
+  screen.PrintAt(10, kPanelColumn,
+                 kDarkSmiley + std::string(" Row =>") + NumberText(current.row) + " ");
+  screen.PrintAt(11, kPanelValueColumn, "Col =>" + NumberText(current.column) + " ");
   MarkAt(screen, current.row + 1, current.column, kDarkSmiley);
-  PrintAt(screen, 15, kPanelColumn, "Command Menu");
-  PrintAt(screen, 16, kPanelColumn, " ==========");
-  PrintAt(screen, 17, kPanelColumn, "   Q)uit!");
-  PrintAt(screen, 18, kPanelColumn, "   U)p");
-  PrintAt(screen, 19, kPanelColumn, "   D)own");
-  PrintAt(screen, 20, kPanelColumn, "   L)eft");
-  PrintAt(screen, 21, kPanelColumn, "   R)ight");
-  PrintAt(screen, 22, kPanelColumn, " ==========");
+  screen.PrintAt(15, kPanelColumn, "Command Menu");
+  screen.PrintAt(16, kPanelColumn, " ==========");
+  screen.PrintAt(17, kPanelColumn, "   Q)uit!");
+  screen.PrintAt(18, kPanelColumn, "   U)p");
+  screen.PrintAt(19, kPanelColumn, "   D)own");
+  screen.PrintAt(20, kPanelColumn, "   L)eft");
+  screen.PrintAt(21, kPanelColumn, "   R)ight");
+  screen.PrintAt(22, kPanelColumn, " ==========");
 }
 
 // Draws over what is there, without clearing; returns the grid as drawn.
@@ -82,14 +66,11 @@ LevelGrid DrawLevel(Context& cx, const UserRecord& user, const std::string& file
   Files& files = cx.m.files;
   int level_file = files.FreeFile();
   files.OpenRandom(level_file, file_name, kLevelRecordLength);
-  PrintAt(screen, 1, 2, "Trov Level" + NumberText(static_cast<int>(user.Level)));
-  PrintAt(screen, 1, 48, "User = " + Quoted(TrimRight(user.UserName)));
-  PrintAt(screen, 1, 20, Quoted("Program's View of Trov"));
-  LevelGrid grid;
-  for (int r = 1; r <= kGridRows; ++r) {
-    grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
-    PrintAt(screen, r + 1, 1, grid[static_cast<size_t>(r - 1)]);
-  }
+  DrawLevelTitle(cx, user.Level, "User = ", TrimRight(user.UserName),
+                 "\"Program's View of Trov\"", 20);
+  LevelGrid grid = ReadLevelGrid(files, level_file, [&](int row, const std::string& cells) {
+    screen.PrintAt(kFirstGridScreenRow - 1 + row, 1, cells);
+  });
   files.Close(level_file);
   DrawPanel(screen, initial, current);
   return grid;
@@ -119,7 +100,7 @@ void MovePlayerInLevel(Context& cx, int log_file, const std::int64_t current_use
   screen.Clear();
   std::string file_name = LevelFileName(user.Level, LevelNameForm::kViewer);
   if (FileExists(cx, file_name) == 0) {
-    ShowMissingLevel(cx, user.Level, file_name);
+    ShowNoLevelFile(cx, user.Level, file_name);
     return;
   }
 

@@ -18,11 +18,6 @@ constexpr int kLevelFileNumber = 2;
 constexpr int kCopiedRows = 22;
 constexpr int kCopiedColumns = 79;
 
-void PrintAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.Locate(row, column);
-  screen.Print(text);
-}
-
 // TrovData\TROV5.DAT gives TrovData\TROV5.Prt.
 std::string PrintFileName(const std::string& level_file_name) {
   return level_file_name.substr(0, level_file_name.size() - 3) + "Prt";
@@ -58,14 +53,14 @@ bool PrintLevel(Context& cx, float level, bool graphics) {
   }
   if (files.IsOpen(kLevelFileNumber)) files.Close(kLevelFileNumber);
   files.OpenRandom(kLevelFileNumber, file_name, kLevelRecordLength);
-  DrawLevelTitle(cx, level, file_name, "\"Program's View of Trov\"", 20);
+  DrawLevelTitle(cx, level, "File = ", file_name, "\"Program's View of Trov\"", 20);
   LevelGrid grid = DrawLevelGrid(cx, kLevelFileNumber, graphics ? StoredGlyph : PrinterGlyph);
   files.Close(kLevelFileNumber);
   DrawLevelPanel(cx, FindMarkers(grid), kPrintPanel);
   HitAnyKey(cx, 23, 21);
 
   std::string print_file_name = PrintFileName(file_name);
-  PrintAt(screen, 23, 20, "Making Print File => " + print_file_name);
+  screen.PrintAt(23, 20, "Making Print File => " + print_file_name);
   CopyScreen(cx, print_file_name);
   screen.Clear();
   return true;
@@ -82,17 +77,17 @@ std::uint8_t PrinterGlyph(std::uint8_t cell) {
 void PrintLevels(Context& cx) {
   Screen& screen = cx.m.screen;
   screen.Clear();
-  PrintAt(screen, 2, 5, "Trov Dungon Print Utility");
-  PrintAt(screen, 4, 5, "Note: Turn on your printer");
-  PrintAt(screen, 6, 5, "Does your printer support IBM graphic characters? => ");
+  screen.PrintAt(2, 5, "Trov Dungon Print Utility");
+  screen.PrintAt(4, 5, "Note: Turn on your printer");
+  screen.PrintAt(6, 5, "Does your printer support IBM graphic characters? => ");
   std::string key = WaitKey(cx);
   bool graphics = key == "Y" || key == "y";
   screen.Print(graphics ? "Yes" : "No");
 
-  PrintAt(screen, 8, 5, "Begin Printing at Trov Level, [0=Quit] => ");
+  screen.PrintAt(8, 5, "Begin Printing at Trov Level, [0=Quit] => ");
   float first = InputNumber(cx);
   if (first < 1) return;
-  PrintAt(screen, 9, 5, "Printing Stops at Trov Level, [0=Quit] => ");
+  screen.PrintAt(9, 5, "Printing Stops at Trov Level, [0=Quit] => ");
   float last = InputNumber(cx);
   if (last < 1) return;
   if (first > last) std::swap(first, last);

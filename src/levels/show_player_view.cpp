@@ -3,45 +3,40 @@
 #include <string>
 
 #include "data/item_names.h"
+#include "data/level_file.h"
 #include "data/memory_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
+#include "levels/level_panel.h"
 #include "console/console.h"
 #include "console/number_text.h"
 
 namespace trov {
 namespace {
 
-constexpr char kSmiley = '\x01';
 constexpr char kQuote = '"';
 constexpr int kFirstMapRow = 2, kLastMapRow = 21;
-constexpr int kListColumn = 67;
 constexpr int kFirstItemRow = 6;
 constexpr char kNothingCarried[] = "00000000000000000000";
 
 void ShowMissingFile(Context& cx, const std::string& name) {
   Screen& screen = cx.m.screen;
-  screen.Locate(5, 20);
-  screen.Print("There is no Trov data file for user " + name);
-  screen.Locate(7, 20);
-  screen.Print("It will be created next time he/she logs on .... ");
+  screen.PrintAt(5, 20, "There is no Trov data file for user " + name);
+  screen.PrintAt(7, 20, "It will be created next time he/she logs on .... ");
   HitAnyKey(cx, 9, 25);
 }
 
 void ShowTitle(Context& cx, const std::string& name) {
   int half = static_cast<int>(name.size()) / 2;
   if (27 - half < 1) half = 26;
-  cx.m.screen.Locate(23, 27 - half);
-  cx.m.screen.Print(std::string("\" ") + name + "'s View of Trov \"");
+  cx.m.screen.PrintAt(23, 27 - half, std::string("\" ") + name + "'s View of Trov \"");
 }
 
 void ShowInventory(Context& cx, const std::string& inventory) {
   Screen& screen = cx.m.screen;
-  screen.Locate(4, kListColumn);
-  screen.Print("Inventory");
+  screen.PrintAt(4, kPanelColumn, "Inventory");
   if (inventory == kNothingCarried) {
-    screen.Locate(kFirstItemRow, kListColumn);
-    screen.Print("  Empty");
+    screen.PrintAt(kFirstItemRow, kPanelColumn, "  Empty");
     return;
   }
   int row = kFirstItemRow;
@@ -49,8 +44,7 @@ void ShowInventory(Context& cx, const std::string& inventory) {
     if (inventory[n] != '1') continue;
     // No line ends: twenty items reach row 25, where a line end would scroll
     // the screen. The cursor stays after the last name until the prompt.
-    screen.Locate(row++, kListColumn);
-    screen.Print(ItemNames[n]);
+    screen.PrintAt(row++, kPanelColumn, ItemNames[n]);
   }
 }
 
@@ -70,22 +64,18 @@ void ShowPlayerView(Context& cx, int log_file, const std::int64_t current_user) 
 
   int memory_file = files.FreeFile();
   files.OpenRandom(memory_file, file_name, kMemoryRecordLength);
-  screen.Locate(1, 2);
-  screen.Print("Trov Level " + NumberText(static_cast<int>(user.Level)));
-  screen.Locate(1, 48);
-  screen.Print("File = " + std::string(1, kQuote) + file_name + kQuote);
+  screen.PrintAt(1, 2, "Trov Level " + NumberText(static_cast<int>(user.Level)));
+  screen.PrintAt(1, 48, "File = " + std::string(1, kQuote) + file_name + kQuote);
   ShowTitle(cx, name);
   for (int row = kFirstMapRow; row <= kLastMapRow; ++row) {
-    screen.Locate(row + 1, 1);
-    screen.Print(ReadMemoryCells(files, memory_file, kSeenMapFirstRecord - 1 + row));
+    screen.PrintAt(row + 1, 1, ReadMemoryCells(files, memory_file, kSeenMapFirstRecord - 1 + row));
   }
   files.Close(memory_file);
 
   // A damaged record can put the player off the screen: then there is no mark.
   if (user.Row + 1 >= 1 && user.Row + 1 <= Screen::kRows && user.Column >= 1 &&
       user.Column <= Screen::kColumns) {
-    screen.Locate(user.Row + 1, user.Column);
-    screen.Print(std::string(1, kSmiley));
+    screen.PrintAt(user.Row + 1, user.Column, std::string(1, kSmiley));
   }
   ShowInventory(cx, user.Inventory);
   HitAnyKey(cx, 25, 22);

@@ -18,7 +18,7 @@ LevelGrid DrawView(Context& cx, float level, const std::string& file_name,
   Files& files = cx.m.files;
   int level_file = files.FreeFile();
   files.OpenRandom(level_file, file_name, kLevelRecordLength);
-  DrawLevelTitle(cx, level, file_name, view_title, title_column);
+  DrawLevelTitle(cx, level, "File = ", file_name, view_title, title_column);
   LevelGrid grid = DrawLevelGrid(cx, level_file, glyph);
   files.Close(level_file);
   return grid;

@@ -40,6 +40,16 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 
+// How many continuation bytes follow a lead byte; -1 for a byte that cannot lead.
+int ContinuationCount(unsigned char lead) {
+  if (lead < 0x80) return 0;
+  if (lead < 0xC0) return -1;
+  if (lead < 0xE0) return 1;
+  if (lead < 0xF0) return 2;
+  if (lead < 0xF8) return 3;
+  return -1;
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
@@ -75,6 +85,40 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (unsigned char c : cp437) AppendUtf8(out, Cp437ToUnicode(c));
+  return out;
+}
+
+std::optional<std::u32string> Utf8ToUnicode(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i++]);
+    int extra = ContinuationCount(lead);
+    if (extra < 0 || utf8.size() - i < static_cast<size_t>(extra)) return std::nullopt;
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+      auto more = static_cast<unsigned char>(utf8[i++]);
+      if ((more & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (more & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return std::nullopt;
+    }
+    out += cp;
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
+  std::optional<std::u32string> characters = Utf8ToUnicode(utf8);
+  if (!characters) return std::nullopt;
+  std::string out;
+  out.reserve(characters->size());
+  for (char32_t cp : *characters) {
+    int byte = cp < 0x20 ? static_cast<int>(cp) : UnicodeToCp437(cp);
+    if (byte < 0) return std::nullopt;
+    out += static_cast<char>(byte);
+  }
   return out;
 }
 

@@ -53,6 +53,16 @@ void Screen::PrintLine(std::string_view text) {
   LineEnd();
 }
 
+void Screen::PrintAt(int row, int column, std::string_view text) {
+  Locate(row, column);
+  Print(text);
+}
+
+void Screen::PrintLineAt(int row, int column, std::string_view text) {
+  Locate(row, column);
+  PrintLine(text);
+}
+
 void Screen::Put(std::string_view text) {
   for (char c : text) WriteGlyph(static_cast<std::uint8_t>(c));
 }

@@ -47,6 +47,10 @@ class Screen {
   void Print(std::string_view text);
   // Print, then a line end.
   void PrintLine(std::string_view text = {});
+  // Locate, then Print; the fit rule can still move a long item to the next row.
+  void PrintAt(int row, int column, std::string_view text);
+  // Locate, then PrintLine.
+  void PrintLineAt(int row, int column, std::string_view text);
   void LineEnd();
   // Bytes drawn one by one with no fit rule, as typed characters are echoed.
   void Put(std::string_view text);

@@ -1,13 +1,8 @@
 #include "users/seen_map.h"
 
-
 namespace trov {
 namespace {
 
-constexpr char kDoubleHorizontal = '\xCD';
-constexpr char kDoubleVertical = '\xBA';
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8', kBottomRight = '\xBC';
 constexpr int kFrameTop = 2, kFrameBottom = 21;
 constexpr int kFrameLeft = 2, kFrameRight = 65;
 
@@ -21,17 +16,17 @@ SeenMap FramedSeenMap() {
   SeenMap seen;
   seen.fill(std::string(kSeenMapWidth, ' '));
   for (int c = kFrameLeft; c <= kFrameRight; ++c) {
-    At(seen, kFrameTop, c) = kDoubleHorizontal;
-    At(seen, kFrameBottom, c) = kDoubleHorizontal;
+    At(seen, kFrameTop, c) = frame::kHorizontal;
+    At(seen, kFrameBottom, c) = frame::kHorizontal;
   }
   for (int r = kFrameTop; r <= kFrameBottom; ++r) {
-    At(seen, r, kFrameLeft) = kDoubleVertical;
-    At(seen, r, kFrameRight) = kDoubleVertical;
+    At(seen, r, kFrameLeft) = frame::kVertical;
+    At(seen, r, kFrameRight) = frame::kVertical;
   }
-  At(seen, kFrameTop, kFrameLeft) = kTopLeft;
-  At(seen, kFrameTop, kFrameRight) = kTopRight;
-  At(seen, kFrameBottom, kFrameLeft) = kBottomLeft;
-  At(seen, kFrameBottom, kFrameRight) = kBottomRight;
+  At(seen, kFrameTop, kFrameLeft) = frame::kTopLeft;
+  At(seen, kFrameTop, kFrameRight) = frame::kTopRight;
+  At(seen, kFrameBottom, kFrameLeft) = frame::kBottomLeft;
+  At(seen, kFrameBottom, kFrameRight) = frame::kBottomRight;
   return seen;
 }
 

@@ -47,17 +47,12 @@ std::string SwitchGroups(const std::string& inventory) {
   return text;
 }
 
-void PrintAt(Screen& screen, int row, int column, const std::string& text) {
-  screen.Locate(row, column);
-  screen.PrintLine(text);
-}
-
 void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placing& placing) {
   Screen& screen = cx.m.screen;
   float days = DaysBetween(user.LastDate, cx.m.clock.Date());
   screen.Clear();
-  PrintAt(screen, 1, 20, "Sysop's Review of User's Trov Status");
-  PrintAt(screen, 2, 30,
+  screen.PrintLineAt(1, 20, "Sysop's Review of User's Trov Status");
+  screen.PrintLineAt(2, 30,
           "User" + NumberText(placing.position) + " of" + NumberText(placing.players) + " on" +
               NumberText(days) + " ago!  ");
 
@@ -78,18 +73,18 @@ void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placin
       "            Cloaked: " + std::string(YesNo(user.Cloaked)),
   };
   int row = 3;
-  for (const std::string& line : values) PrintAt(screen, row++, 2, line);
+  for (const std::string& line : values) screen.PrintLineAt(row++, 2, line);
 
-  PrintAt(screen, 15, 1,
+  screen.PrintLineAt(15, 1,
           std::string(1, kDownArrow) + " User Inventory Switches " + std::string(1, kDownArrow));
-  PrintAt(screen, 16, 2, SwitchGroups(user.Inventory));
-  PrintAt(screen, 17, 2, "  W's   H's   O's   V's");
-  PrintAt(screen, 19, 2,
+  screen.PrintLineAt(16, 2, SwitchGroups(user.Inventory));
+  screen.PrintLineAt(17, 2, "  W's   H's   O's   V's");
+  screen.PrintLineAt(19, 2,
           std::string("   Current Location: ") + (user.InRoom == 0 ? "On Path" : "In Room"));
   // The trailing blanks wipe what a longer earlier value left on the line.
-  PrintAt(screen, 20, 2, "      in Trov Level:" + NumberText(user.Level) + "  ");
-  PrintAt(screen, 21, 2, "             at Row:" + NumberText(user.Row) + "   ");
-  PrintAt(screen, 22, 2, "          at Column:" + NumberText(user.Column) + "    ");
+  screen.PrintLineAt(20, 2, "      in Trov Level:" + NumberText(user.Level) + "  ");
+  screen.PrintLineAt(21, 2, "             at Row:" + NumberText(user.Row) + "   ");
+  screen.PrintLineAt(22, 2, "          at Column:" + NumberText(user.Column) + "    ");
 }
 
 }  // namespace

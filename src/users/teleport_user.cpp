@@ -19,55 +19,49 @@ namespace {
 
 constexpr int kLandingRecord = 2;
 
-void LineAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.Locate(row, column);
-  screen.PrintLine(text);
-}
-
 // Asks the question; true when the sysop answers Y.
 bool OrderConfirmed(Context& cx, const std::string& name) {
   Screen& screen = cx.m.screen;
   screen.Clear();
-  LineAt(screen, 4, 3, "Thaddo here Captain!");
-  LineAt(screen, 6, 8, "Reguarding your teleport order for: " + name);
-  LineAt(screen, 8, 8, "Do you realize that the transporter is only working one way.");
-  LineAt(screen, 9, 8, "If I teleport anyone to another part of the planet Trov.  I");
-  LineAt(screen, 10, 8, "can't bring them back!  Should I teleport as Ordered Sir?");
-  LineAt(screen, 12, 8, "                Vorne Responds Y/N =>");
+  screen.PrintLineAt(4, 3, "Thaddo here Captain!");
+  screen.PrintLineAt(6, 8, "Reguarding your teleport order for: " + name);
+  screen.PrintLineAt(8, 8, "Do you realize that the transporter is only working one way.");
+  screen.PrintLineAt(9, 8, "If I teleport anyone to another part of the planet Trov.  I");
+  screen.PrintLineAt(10, 8, "can't bring them back!  Should I teleport as Ordered Sir?");
+  screen.PrintLineAt(12, 8, "                Vorne Responds Y/N =>");
   std::string key = UpperKey(WaitKey(cx));
-  LineAt(screen, 12, 8, std::string(41, ' '));
-  LineAt(screen, 14, 3, "Vorne here Thaddo!");
+  screen.PrintLineAt(12, 8, std::string(41, ' '));
+  screen.PrintLineAt(14, 3, "Vorne here Thaddo!");
   return key == "Y";
 }
 
 void CancelOrder(Context& cx) {
   Screen& screen = cx.m.screen;
-  LineAt(screen, 16, 8, "Good point Thaddo; cancell my teleport order and get");
-  LineAt(screen, 17, 8, "someone in engineering working on the transporter!");
-  LineAt(screen, 19, 38, "Vorne Out!");
+  screen.PrintLineAt(16, 8, "Good point Thaddo; cancell my teleport order and get");
+  screen.PrintLineAt(17, 8, "someone in engineering working on the transporter!");
+  screen.PrintLineAt(19, 38, "Vorne Out!");
   HitAnyKey(cx, 23, 23);
 }
 
 float AskTargetLevel(Context& cx) {
   Screen& screen = cx.m.screen;
-  LineAt(screen, 16, 8, "I want that turkey off my ship now Thaddo!  If he's");
-  LineAt(screen, 17, 8, "got any luck left maybe he will learn to survive on");
-  screen.Locate(18, 8);
-  screen.Print("the planet Trov.  Send him down to level => ");
+  screen.PrintLineAt(16, 8, "I want that turkey off my ship now Thaddo!  If he's");
+  screen.PrintLineAt(17, 8, "got any luck left maybe he will learn to survive on");
+  screen.PrintAt(18, 8, "the planet Trov.  Send him down to level => ");
   float level = InputNumber(cx);
-  LineAt(screen, 20, 38, "Vorne Out!");
+  screen.PrintLineAt(20, 38, "Vorne Out!");
   HitAnyKey(cx, 23, 23);
   return level;
 }
 
 void ReportMissingLevel(Context& cx, const std::string& file_name) {
   Screen& screen = cx.m.screen;
-  LineAt(screen, 6, 3, "Thaddo here again captain");
-  LineAt(screen, 8, 8, "I was unable to carry out your orders as that level of");
-  LineAt(screen, 9, 8, "the trov has not been constructed yet!  Standing by for");
-  LineAt(screen, 10, 8, "further instructions from the bridge.");
-  LineAt(screen, 12, 18, "Missing file => " + file_name);
-  LineAt(screen, 14, 38, "Thaddo Out!");
+  screen.PrintLineAt(6, 3, "Thaddo here again captain");
+  screen.PrintLineAt(8, 8, "I was unable to carry out your orders as that level of");
+  screen.PrintLineAt(9, 8, "the trov has not been constructed yet!  Standing by for");
+  screen.PrintLineAt(10, 8, "further instructions from the bridge.");
+  screen.PrintLineAt(12, 18, "Missing file => " + file_name);
+  screen.PrintLineAt(14, 38, "Thaddo Out!");
   HitAnyKey(cx, 23, 23);
 }
 
@@ -87,10 +81,7 @@ Landing ReadLanding(Files& files, const std::string& file_name) {
 LevelGrid ReadGrid(Files& files, const std::string& file_name) {
   int level_file = files.FreeFile();
   files.OpenRandom(level_file, file_name, kLevelRecordLength);
-  LevelGrid grid;
-  for (int r = 1; r <= kGridRows; ++r) {
-    grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
-  }
+  LevelGrid grid = ReadLevelGrid(files, level_file);
   files.Close(level_file);
   return grid;
 }
@@ -98,15 +89,14 @@ LevelGrid ReadGrid(Files& files, const std::string& file_name) {
 void ShowCoordinates(Context& cx, const std::string& name, const std::string& file_name,
                      const std::string& level_text, const Landing& landing) {
   Screen& screen = cx.m.screen;
-  LineAt(screen, 6, 3, "Ok Gentlemen, you heard the Captains orders!");
-  LineAt(screen, 8, 8, "Standby to Teleport " + name + " on my command.");
-  LineAt(screen, 9, 8, "Set your transporter coordinates as follows:");
-  LineAt(screen, 11, 13, "Planet Region: " + file_name);
-  LineAt(screen, 12, 13, "        Level: " + level_text);
-  screen.Locate(13, 13);
-  screen.Print("          Row: " + landing.row_text);
-  LineAt(screen, 14, 13, "       Column: " + landing.column_text);
-  LineAt(screen, 16, 28, "Beam On!");
+  screen.PrintLineAt(6, 3, "Ok Gentlemen, you heard the Captains orders!");
+  screen.PrintLineAt(8, 8, "Standby to Teleport " + name + " on my command.");
+  screen.PrintLineAt(9, 8, "Set your transporter coordinates as follows:");
+  screen.PrintLineAt(11, 13, "Planet Region: " + file_name);
+  screen.PrintLineAt(12, 13, "        Level: " + level_text);
+  screen.PrintAt(13, 13, "          Row: " + landing.row_text);
+  screen.PrintLineAt(14, 13, "       Column: " + landing.column_text);
+  screen.PrintLineAt(16, 28, "Beam On!");
 }
 
 }  // namespace

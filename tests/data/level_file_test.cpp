@@ -196,6 +196,26 @@ TEST(LevelFile, RecordsComeBackByteForByte) {
   }
 }
 
+TEST(LevelFile, ReadsTheWholeGridInOrderAndHandsOnEachRowAsRead) {
+  TestMachine tm;
+  std::string file;
+  for (int k = 0; k < 4; ++k) file += HeaderBytes(" 9", " 9", "");
+  for (int r = 1; r <= 21; ++r) file += RowBytes(std::string(65, static_cast<char>('a' + r)), "");
+  tm.WriteFile("TrovData/Trov4.dat", file);
+  tm.files.OpenRandom(1, "TrovData\\Trov4.dat", kLevelRecordLength);
+  std::vector<std::string> handed;
+  LevelGrid grid = ReadLevelGrid(tm.files, 1, [&](int row, const std::string& cells) {
+    handed.push_back(std::to_string(row) + cells.substr(0, 1));
+  });
+  tm.files.Close(1);
+  EXPECT_EQ(grid[0], std::string(65, 'b'));
+  EXPECT_EQ(grid[20], std::string(65, 'v'));
+  ASSERT_EQ(handed.size(), 21u);
+  EXPECT_EQ(handed.front(), "1b");
+  EXPECT_EQ(handed[9], "10k");
+  EXPECT_EQ(handed.back(), "21v");
+}
+
 TEST(LevelFile, ReadsGridRowsAndHeaderNumbers) {
   TestMachine tm;
   std::string file = HeaderBytes(" 3", " 0", "Trov Level 3") +

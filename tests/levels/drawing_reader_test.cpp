@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/cp437_text.h"
+#include "support/cp437_text.h"
 #include "support/test_machine.h"
 
 namespace trov {

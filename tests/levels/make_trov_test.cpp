@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "data/hand_made_bytes.h"
-#include "levels/cp437_text.h"
+#include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "platform/failure.h"
 #include "shell/error_record.h"
 #include "shell/menu_logic.h"
@@ -20,6 +21,7 @@ namespace {
 
 using test::Cp437;
 using test::KeysExhausted;
+using test::RowUtf8;
 using test::Padded;
 using test::Repeat;
 using test::ScreenMatches;
@@ -42,11 +44,6 @@ std::string CrLfLines(const std::vector<std::string>& utf8_lines) {
   std::string text;
   for (const std::string& line : utf8_lines) text += Cp437(line) + "\r\n";
   return text;
-}
-
-std::string RowUtf8(const Screen& screen, int row) {
-  std::string text = Cp437ToUtf8(screen.RowText(row));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 std::string Utf8Repeat(std::string_view text, int count) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "levels/cp437_text.h"
+#include "support/cp437_text.h"
+#include "support/screen_rows.h"
 #include "platform/failure.h"
 #include "support/test_machine.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using test::Cp437;
 using test::KeysExhausted;
+using test::RowUtf8;
 using test::TestMachine;
 
 constexpr const char* kDrawing = "TrovData/Trov5";
@@ -35,14 +37,9 @@ std::string CrLfLines(const std::vector<std::string>& utf8_lines) {
   return text;
 }
 
-std::string RowUtf8(const TestMachine& tm, int row) {
-  std::string text = Cp437ToUtf8(tm.screen.RowText(row));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 bool ScreenIsBlank(const TestMachine& tm) {
   for (int row = 1; row <= 25; ++row) {
-    if (!RowUtf8(tm, row).empty()) return false;
+    if (!RowUtf8(tm.screen, row).empty()) return false;
   }
   return true;
 }
@@ -168,7 +165,7 @@ TEST(MirrorDrawing, AsksLeftRightOnRow23) {
   TestMachine tm;
   tm.WriteFile(kDrawing, "ab\r\n");
   EXPECT_THROW(MirrorDrawing(tm.cx, kDosName), KeysExhausted);
-  EXPECT_EQ(RowUtf8(tm, 23), "   Mirror Trov .... Left <=> Right .... Y/N =>");
+  EXPECT_EQ(RowUtf8(tm.screen, 23), "   Mirror Trov .... Left <=> Right .... Y/N =>");
   EXPECT_EQ(tm.screen.row(), 23);
   EXPECT_EQ(tm.screen.column(), 48);
 }
@@ -178,7 +175,7 @@ TEST(MirrorDrawing, NoThenAsksTopBottomOverTheFirstAnswer) {
   tm.WriteFile(kDrawing, "ab\r\n");
   tm.keyboard.Type("n");
   EXPECT_THROW(MirrorDrawing(tm.cx, kDosName), KeysExhausted);
-  EXPECT_EQ(RowUtf8(tm, 23), "   Mirror Trov ..... Top <=> Bottom ... Y/N =>");
+  EXPECT_EQ(RowUtf8(tm.screen, 23), "   Mirror Trov ..... Top <=> Bottom ... Y/N =>");
   EXPECT_EQ(tm.screen.row(), 23);
   EXPECT_EQ(tm.screen.column(), 48);
 }
@@ -190,8 +187,8 @@ TEST(MirrorDrawing, TwoNosLeaveTheFileAndTheScreen) {
     tm.keyboard.Type(keys);
     MirrorDrawing(tm.cx, kDosName);
     EXPECT_EQ(tm.ReadFile(kDrawing), "ab\r\n") << keys;
-    EXPECT_EQ(RowUtf8(tm, 23), "   Mirror Trov ..... Top <=> Bottom ... Y/N => No") << keys;
-    EXPECT_EQ(RowUtf8(tm, 24), "") << keys;
+    EXPECT_EQ(RowUtf8(tm.screen, 23), "   Mirror Trov ..... Top <=> Bottom ... Y/N => No") << keys;
+    EXPECT_EQ(RowUtf8(tm.screen, 24), "") << keys;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "data/user_log.h"
 #include "levels/hand_made_level.h"
 #include "support/expected_screen.h"
+#include "support/screen_rows.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -60,10 +61,7 @@ struct MoveRig {
     SetWord(expected, player + offset::kInRoom, in_room);
     return expected;
   }
-  std::string TextFrom(int row, int column) {
-    std::string text(tm.screen.RowText(row).substr(static_cast<size_t>(column - 1)));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string TextFrom(int row, int column) { return test::RowBytes(tm.screen, row, column); }
 
   TestMachine tm;
   std::string before;

@@ -15,6 +15,7 @@
 #include "platform/failure.h"
 #include "platform/lp_printer.h"
 #include "platform/stand_in_lp.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -22,6 +23,7 @@ namespace trov {
 namespace {
 
 using test::KeysExhausted;
+using test::RowUtf8;
 using test::view_print::kFramedLevel;
 using test::view_print::kLevelWithoutMarkers;
 using test::view_print::LevelFileBytes;
@@ -32,11 +34,7 @@ using test::TempDir;
 using test::TestMachine;
 
 std::string ExpectedFile(const std::string& name) {
-  std::ifstream in(std::string(TROV_TEST_DATA_DIR) + "/levels/files/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("no expected file " + name);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return test::ReadTestData("levels/files/" + name);
 }
 
 // What the printer gets for one level: a banner, then the print file's lines.
@@ -48,11 +46,6 @@ std::vector<std::string> PrinterJob(const std::string& print_file) {
     at = end + 2;
   }
   return lines;
-}
-
-std::string RowUtf8(const Screen& screen, int row) {
-  std::string text = Cp437ToUtf8(screen.RowText(row));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 std::string Level(int level) {

@@ -8,6 +8,7 @@
 #include "data/user_log.h"
 #include "levels/hand_made_level.h"
 #include "support/expected_screen.h"
+#include "support/screen_rows.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -55,10 +56,7 @@ struct PlayerViewRig {
   // Until the key script runs out: the screen as the prompt waits.
   void ShowUntilThePrompt() { EXPECT_THROW(Show(), KeysExhausted); }
   // Screen row `row` from `column` on, trailing blanks dropped.
-  std::string TextFrom(int row, int column) {
-    std::string text(tm.screen.RowText(row).substr(static_cast<size_t>(column - 1)));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string TextFrom(int row, int column) { return test::RowBytes(tm.screen, row, column); }
   std::string LogNow() {
     tm.files.Close(log_file);
     return tm.ReadFile("Trov.Log");

@@ -9,6 +9,7 @@
 #include "levels/view_print_fixture.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -16,6 +17,7 @@ namespace trov {
 namespace {
 
 using test::KeysExhausted;
+using test::RowUtf8;
 using test::view_print::kFramedLevel;
 using test::view_print::kLevelWithoutMarkers;
 using test::view_print::LevelFileBytes;
@@ -23,16 +25,8 @@ using test::ScreenMatches;
 using test::ScreenMatchesText;
 using test::TestMachine;
 
-std::string RowUtf8(const TestMachine& tm, int row) {
-  std::string text = Cp437ToUtf8(tm.screen.RowText(row));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // Columns 67 to 80 of a row, trailing blanks dropped.
-std::string PanelText(const TestMachine& tm, int row) {
-  std::string text = Cp437ToUtf8(tm.screen.RowText(row).substr(66));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+std::string PanelText(const TestMachine& tm, int row) { return RowUtf8(tm.screen, row, 67); }
 
 TEST(ViewLevel, CalledWithALevelShowsTheProgramsViewAtOnce) {
   TestMachine tm;
@@ -58,9 +52,9 @@ TEST(ViewLevel, ReturnsAfterTheSecondKeyLeavingTheUsersViewAndTheFileUntouched) 
   tm.keyboard.Type("xy");
   ViewLevel(tm.cx, 7);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
-  EXPECT_EQ(RowUtf8(tm, 1),
+  EXPECT_EQ(RowUtf8(tm.screen, 1),
             R"( Trov Level 7        "User's View of Trov"     File = "TrovData\TROV7.DAT")");
-  EXPECT_EQ(RowUtf8(tm, 24), "");  // the prompt wiped
+  EXPECT_EQ(RowUtf8(tm.screen, 24), "");  // the prompt wiped
   EXPECT_EQ(tm.files.FreeFile(), 1);
   EXPECT_EQ(tm.ReadFile("TrovData/TROV7.DAT"), bytes);
 }
@@ -69,7 +63,7 @@ TEST(ViewLevel, GivenZeroAsksForTheLevelAtTheCursor) {
   TestMachine tm;
   tm.screen.Locate(25, 1);
   EXPECT_THROW(ViewLevel(tm.cx, 0), KeysExhausted);
-  EXPECT_EQ(RowUtf8(tm, 25), "  What Level => ?");
+  EXPECT_EQ(RowUtf8(tm.screen, 25), "  What Level => ?");
 }
 
 TEST(ViewLevel, TheLevelTypedIsShown) {

@@ -8,29 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "support/cp437_text.h"
 
 namespace trov::test::view_print {
 
 using GridText = std::array<std::string_view, 21>;
-
-// UTF-8 text to CP437 bytes, one byte per character.
-inline std::string Cp437Bytes(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
-    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    int byte = UnicodeToCp437(cp);
-    if (byte < 0) throw std::invalid_argument("no CP437 byte for a character of the fixture");
-    out += static_cast<char>(byte);
-  }
-  return out;
-}
 
 inline std::string Field(std::string_view text, size_t width) {
   std::string out(text);
@@ -51,7 +33,7 @@ inline std::string LevelFileBytes(std::string_view level_text, const GridText& r
   bytes += HeaderBytes(" 1", " 1", "Location of stairs going up, row/column");
   bytes += HeaderBytes(" 1", " 1", "Location of stairs going down, row/column");
   for (size_t r = 0; r < rows.size(); ++r) {
-    std::string cells = Cp437Bytes(rows[r]);
+    std::string cells = Cp437(rows[r]);
     if (cells.size() != 65) throw std::invalid_argument("a fixture row is not 65 cells");
     bytes += cells + Field(" Trov Row " + std::to_string(r + 1), 13) + "\x0A\x0D";
   }

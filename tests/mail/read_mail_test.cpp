@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "console/stepped_keyboard.h"
 #include "shell/start_up.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -95,10 +96,7 @@ struct MailFixture {
   }
 };
 
-std::string Row(const Screen& screen, int row) {
-  std::string text = Cp437ToUtf8(screen.RowText(row));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+std::string Row(const Screen& screen, int row) { return test::RowUtf8(screen, row); }
 
 // The title and topic rows of each screen seen while a key was awaited.
 std::vector<std::string> TitlesAndTopics(const std::vector<Screen>& seen) {

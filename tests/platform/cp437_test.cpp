@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace trov {
@@ -64,6 +66,53 @@ TEST(Cp437, Utf8OfEveryLength) {
   EXPECT_EQ(Cp437ToUtf8(std::string("\x01" "A\xC9\xCD\x1B", 5)),
             "\xE2\x98\xBA" "A" "\xE2\x95\x94" "\xE2\x95\x90" "\xE2\x86\x90");
   EXPECT_EQ(Cp437ToUtf8(std::string("\0\xFF", 2)), "  ");
+}
+
+TEST(Cp437, Utf8TextToBytes) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string cp437;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", ""},
+      {"plain", "Trov 5!", "Trov 5!"},
+      {"frame and lines", "╔═╗│─┘", "\xC9\xCD\xBB\xB3\xC4\xD9"},
+      {"letters and the smiley", "é¥☺░", "\x82\x9D\x01\xB0"},
+      {"controls stand for themselves", "a\r\n\x1A", "a\r\n\x1A"},
+      {"house", "⌂", "\x7F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::string> bytes = Utf8ToCp437(c.utf8);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, c.cp437);
+  }
+  std::string every;
+  for (int b = 1; b <= 254; ++b) every += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(every)), every);
+}
+
+TEST(Cp437, Utf8TextThatIsNotUtf8OrLacksAByteIsRefused) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"no byte for the euro", "ab€"},
+      {"no byte for an emoji", "\xF0\x9F\x98\x80"},
+      {"delete is not the house", "\x7F"},
+      {"stray continuation byte", "a\x80z"},
+      {"cut short at the end", "a\xE2\x95"},
+      {"lead without its continuation", "\xC3z"},
+      {"overlong A", "\xC1\x81"},
+      {"overlong line", "\xE0\x80\xB3"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80"},
+      {"byte that never leads", "\xF8\x88\x80\x80\x80"},
+  };
+  for (const auto& [name, utf8] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Utf8ToCp437(utf8), std::nullopt);
+  }
+  EXPECT_EQ(Utf8ToUnicode("\xE2\x82\xAC" "A"), std::u32string(U"€A"));
+  EXPECT_EQ(Utf8ToUnicode("\xE2\x82"), std::nullopt);
 }
 
 }  // namespace

@@ -127,6 +127,30 @@ TEST(ScreenPrint, Column80OfRow25IsWrittenWithoutScrolling) {
   EXPECT_EQ(TextAt(screen, 25, 1, 2), "y ");
 }
 
+TEST(ScreenPrintAt, PrintsFromThePlaceAndOnlyTheLineFormEndsTheLine) {
+  Screen screen;
+  screen.PrintAt(6, 10, "abc");
+  EXPECT_EQ(TextAt(screen, 6, 9, 5), " abc ");
+  EXPECT_EQ(screen.row(), 6);
+  EXPECT_EQ(screen.column(), 13);
+
+  screen.PrintLineAt(8, 20, "xyz");
+  EXPECT_EQ(TextAt(screen, 8, 19, 5), " xyz ");
+  EXPECT_EQ(screen.row(), 9);
+  EXPECT_EQ(screen.column(), 1);
+
+  // The fit rule still applies after the move.
+  screen.PrintAt(12, 75, "too long");
+  EXPECT_EQ(screen.RowText(12), Blanks(80));
+  EXPECT_EQ(TextAt(screen, 13, 1, 9), "too long ");
+
+  // A place off the screen is error 5 and writes nothing.
+  Screen untouched;
+  EXPECT_EQ(FailureCode([&] { untouched.PrintAt(26, 1, "x"); }), 5);
+  EXPECT_EQ(FailureCode([&] { untouched.PrintLineAt(1, 81, "x"); }), 5);
+  for (int r = 1; r <= Screen::kRows; ++r) EXPECT_EQ(untouched.RowText(r), Blanks(80));
+}
+
 TEST(ScreenScroll, LineEndOnRow24GoesToRow25WithoutScrolling) {
   Screen screen;
   NumberEveryRow(screen);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
+#include "support/screen_rows.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -14,6 +15,7 @@ namespace trov {
 namespace {
 
 using test::KeysExhausted;
+using test::RowUtf8;
 using test::ScreenMatches;
 using test::TestMachine;
 
@@ -29,11 +31,6 @@ std::string Config(const std::vector<std::string>& lines, const std::string& end
 
 // The row line i of the file is shown on: groups of five with a blank row between.
 int RowOfLine(int i) { return 3 + i + (i - 1) / 5; }
-
-std::string RowUtf8(const TestMachine& tm, int row) {
-  std::string text = Cp437ToUtf8(tm.screen.RowText(row));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 // n horizontal line characters, as UTF-8.
 std::string Rule(int n) {
@@ -60,7 +57,7 @@ TEST(ViewTrov, ReturnsAfterTheKeyWithThePromptWipedAndTheFileClosed) {
   tm.WriteFile("Trov.CFG", Config(kCompleteLines));
   tm.keyboard.Type("x");
   ViewTrov(tm.cx);
-  EXPECT_EQ(RowUtf8(tm, 22), "");
+  EXPECT_EQ(RowUtf8(tm.screen, 22), "");
   EXPECT_EQ(tm.screen.row(), 22);
   EXPECT_EQ(tm.screen.column(), 21);
   EXPECT_EQ(tm.files.FreeFile(), 1);
@@ -114,8 +111,8 @@ TEST(ViewTrov, ShortFileReturnsAfterTheSecondKey) {
   tm.keyboard.Type("xy");
   ViewTrov(tm.cx);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
-  EXPECT_EQ(RowUtf8(tm, 10), "         Warning ... I was expecting to find more lines in");
-  EXPECT_EQ(RowUtf8(tm, 14), "");
+  EXPECT_EQ(RowUtf8(tm.screen, 10), "         Warning ... I was expecting to find more lines in");
+  EXPECT_EQ(RowUtf8(tm.screen, 14), "");
   EXPECT_EQ(tm.files.FreeFile(), 1);
 }
 
@@ -169,10 +166,10 @@ TEST_P(ViewTrovLines, ShowsTheLineWithItsDescription) {
   tm.WriteFile("Trov.CFG", Config(lines));
   tm.keyboard.Type("x");
   ViewTrov(tm.cx);
-  EXPECT_EQ(RowUtf8(tm, RowOfLine(c.line)), " " + c.shown);
+  EXPECT_EQ(RowUtf8(tm.screen, RowOfLine(c.line)), " " + c.shown);
   // The rows of the other lines stay where they belong.
   int other = c.line == 1 ? 2 : 1;
-  EXPECT_EQ(RowUtf8(tm, RowOfLine(other)).substr(0, 9), " Line #" + std::to_string(other) + ":");
+  EXPECT_EQ(RowUtf8(tm.screen, RowOfLine(other)).substr(0, 9), " Line #" + std::to_string(other) + ":");
 }
 
 const std::string k36 = "123456789012345678901234567890123456";

@@ -1,6 +1,8 @@
 #include "support/expected_screen.h"
 
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <vector>
 
@@ -20,31 +22,9 @@ std::vector<std::u32string> ScreenRows(const Screen& screen) {
 }
 
 std::u32string DecodeUtf8(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    int extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c >> 5) == 6) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c >> 4) == 14) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else {
-      cp = c & 0x07;
-      extra = 3;
-    }
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i) {
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    }
-    out += cp;
-  }
-  return out;
+  std::optional<std::u32string> characters = Utf8ToUnicode(s);
+  if (!characters) throw std::runtime_error("an expected screen row is not UTF-8: " + s);
+  return *characters;
 }
 
 std::string EncodeUtf8(const std::u32string& s) {
@@ -75,12 +55,16 @@ std::string ScreenAsUtf8(const Screen& screen) {
   return out;
 }
 
-std::string LoadExpectedScreen(const std::string& relative_path) {
+std::string ReadTestData(const std::string& relative_path) {
   std::ifstream in(std::string(TROV_TEST_DATA_DIR) + "/" + relative_path, std::ios::binary);
-  if (!in) throw std::runtime_error("no expected screen " + relative_path);
+  if (!in) throw std::runtime_error("no test file " + relative_path);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+std::string LoadExpectedScreen(const std::string& relative_path) {
+  return ReadTestData(relative_path);
 }
 
 ::testing::AssertionResult ScreenMatchesText(const Screen& screen, const std::string& expected) {

@@ -12,6 +12,8 @@ namespace trov::test {
 
 // The screen's 25 rows as UTF-8 text, trailing blanks kept.
 std::string ScreenAsUtf8(const Screen& screen);
+// The bytes of tests/<relative_path>.
+std::string ReadTestData(const std::string& relative_path);
 // Reads tests/<relative_path>: 25 lines; a line shorter than 80 columns is
 // blank-filled, so trailing blanks need not be kept in the file.
 std::string LoadExpectedScreen(const std::string& relative_path);

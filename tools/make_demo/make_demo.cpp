@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,20 +129,9 @@ const DemoLevel kLevels[] = {{1, kDrawingLevel1}, {2, kDrawingLevel2}, {7, kDraw
 
 // The CP437 bytes of a UTF-8 text.
 std::string Cp437Text(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
-    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    ++i;
-    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) {
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    }
-    int byte = UnicodeToCp437(cp);
-    if (byte < 0) throw std::runtime_error("a drawing holds a character outside code page 437");
-    out += static_cast<char>(byte);
-  }
-  return out;
+  std::optional<std::string> bytes = Utf8ToCp437(utf8);
+  if (!bytes) throw std::runtime_error("a drawing holds a character outside code page 437");
+  return *bytes;
 }
 
 // Today's date moved back by a number of days, as mm-dd-yyyy.
@@ -371,13 +361,10 @@ void WriteMemoryFiles(const fs::path& dir, const std::vector<UserRecord>& users)
   for (const DemoMemory& memory : kMemories) {
     std::int16_t user_number = UserNumberOf(users, memory.name);
     const UserRecord& user = users[static_cast<size_t>(user_number - 1)];
-    LevelGrid grid;
     int level_file = files.FreeFile();
     files.OpenRandom(level_file, LevelFileName(user.Level, LevelNameForm::kConverter),
                      kLevelRecordLength);
-    for (int r = 1; r <= kGridRows; ++r) {
-      grid[static_cast<size_t>(r - 1)] = ReadGridRow(files, level_file, r);
-    }
+    LevelGrid grid = ReadLevelGrid(files, level_file);
     files.Close(level_file);
     SeenMap seen = LandingSeenMap(grid, Spot{user.Row, user.Column});
     for (const WalkedArea& area : memory.walked) {
