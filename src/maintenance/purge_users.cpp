@@ -96,12 +96,9 @@ void CloseLog(PurgeRun& run) {
 
 void ShowMissingLog(Context& cx) {
   Screen& screen = cx.m.screen;
-  screen.Locate(8, 10);
-  screen.PrintLine("  I tried; but was unable to locate the file => \"Trov.Log\"");
-  screen.Locate(10, 10);
-  screen.PrintLine("  But not to worry .......... The Trov program will create one");
-  screen.Locate(12, 10);
-  screen.PrintLine("                            the first time the door is executed!");
+  screen.PrintLineAt(8, 10, "  I tried; but was unable to locate the file => \"Trov.Log\"");
+  screen.PrintLineAt(10, 10, "  But not to worry .......... The Trov program will create one");
+  screen.PrintLineAt(12, 10, "                            the first time the door is executed!");
   Delay(cx, 5);
 }
 

@@ -47,14 +47,10 @@ const MenuEntry* FindEntry(const std::string& key) {
 
 void DrawMenu(Screen& screen) {
   screen.Clear();
-  screen.Locate(1, 2);
-  screen.Print("TrovUtil.EXE");
-  screen.Locate(1, 28);
-  screen.Print("Trov Sysop's Utility");
-  screen.Locate(1, 68);
-  screen.Print("Release 5.0");
-  screen.Locate(3, 29);
-  screen.Print("M A I N   M E N U");
+  screen.PrintAt(1, 2, "TrovUtil.EXE");
+  screen.PrintAt(1, 28, "Trov Sysop's Utility");
+  screen.PrintAt(1, 68, "Release 5.0");
+  screen.PrintAt(3, 29, "M A I N   M E N U");
   int row = 4;
   int column = 10;
   for (const MenuEntry& entry : kMenu) {

@@ -46,12 +46,9 @@ constexpr LetterCode kLetterCodes[] = {{'S', '9'}, {'R', '5'}, {'Q', '0'}, {'M',
 
 void ShowMissingLog(Context& cx) {
   Screen& screen = cx.m.screen;
-  screen.Locate(8, 10);
-  screen.PrintLine("I tried; but was unable to locate the file => \"Trov.Log\"");
-  screen.Locate(10, 10);
-  screen.PrintLine("But not to worry .......... The Trov program will create one");
-  screen.Locate(12, 10);
-  screen.PrintLine("                            the first time the door is executed!");
+  screen.PrintLineAt(8, 10, "I tried; but was unable to locate the file => \"Trov.Log\"");
+  screen.PrintLineAt(10, 10, "But not to worry .......... The Trov program will create one");
+  screen.PrintLineAt(12, 10, "                            the first time the door is executed!");
   HitAnyKey(cx, 14, 22);
 }
 
@@ -96,8 +93,7 @@ ReviewChoice ReviewMenu(Context& cx) {
     screen.Locate(line.row, kMenuColumn);
     screen.PrintLine(line.text);
   }
-  screen.Locate(19, 43);
-  screen.Print("Your Choice # is => ? ");
+  screen.PrintAt(19, 43, "Your Choice # is => ? ");
   while (true) {
     std::string key = UpperKey(WaitKey(cx));
     for (const LetterCode& lc : kLetterCodes) {
