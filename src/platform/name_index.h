@@ -32,8 +32,6 @@ class NameIndex {
   Answer Find(HostFiles& host, const std::string& folder, std::string_view name,
               std::string& spelling);
 
-  // Whether a folder's names are held (for tests and the changes below).
-  bool Holds(const std::string& folder) const { return folders_.count(folder) != 0; }
   // Drops a folder and every folder below it.
   void Forget(const std::string& folder);
 
