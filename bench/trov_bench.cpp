@@ -18,6 +18,7 @@
 #include "mail/compress_mail.h"
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
+#include "performance/listing_lookup.h"
 #include "maintenance/purge_users.h"
 #include "support/test_machine.h"
 #include "users/review_users.h"
@@ -241,6 +242,41 @@ void BM_PurgeThirdWithoutMemoryFile(benchmark::State& state) {
   PurgeOn(state, "purge_missing", shape);
 }
 
+// The zap's "TrovData\\GameN.dat" for every player, the files spelt
+// "GameN.DAT" and a third missing: through the program's lookup, and through
+// one that lists the folder for every name not found under its own spelling.
+GameShape LookupShape(int players) {
+  GameShape shape = ReviewShape(players);
+  shape.memory_files = true;
+  shape.memory_extension = ".DAT";
+  shape.without_memory_pct = 33;
+  return shape;
+}
+
+void BM_LookupOtherSpelling(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  auto tm = MachineOn(TheTemplates().Get("lookup", players, LookupShape(players)));
+  for (auto _ : state) {
+    for (int n = 1; n <= players; ++n) {
+      benchmark::DoNotOptimize(tm->files.Exists("TrovData\\Game" + std::to_string(n) + ".dat"));
+    }
+  }
+  PerStep(state, players);
+}
+
+void BM_LookupOtherSpellingByListing(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  auto tm = MachineOn(TheTemplates().Get("lookup", players, LookupShape(players)));
+  const std::string root = tm->dir.path().string();
+  for (auto _ : state) {
+    for (int n = 1; n <= players; ++n) {
+      benchmark::DoNotOptimize(test::ListingResolveDosName(
+          tm->host, root, "TrovData\\Game" + std::to_string(n) + ".dat"));
+    }
+  }
+  PerStep(state, players);
+}
+
 // Level 1 converted and saved, then 0 to leave.
 void BM_Converter(benchmark::State& state) {
   auto tm = MachineOn(TheTemplates().Get("review", 100, ReviewShape(100)));
@@ -273,6 +309,8 @@ BENCHMARK(BM_CompressMail)->Apply(Sizes);
 BENCHMARK(BM_Purge)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_PurgeOtherSpelling)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_PurgeThirdWithoutMemoryFile)->Apply(Sizes)->Iterations(3);
+BENCHMARK(BM_LookupOtherSpelling)->Apply(Sizes);
+BENCHMARK(BM_LookupOtherSpellingByListing)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Converter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Viewer)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos_names.h"
 #include "platform/failure.h"
@@ -96,10 +97,11 @@ void Files::Open(int number, std::string_view dos_name, FileMode mode, int recor
     }
     flags |= kCreateFlags;
   }
-  FolderChange change(names_, host_, FolderOfPath(name.host_path));
+  std::optional<FolderChange> creating;
+  if (flags & O_CREAT) creating.emplace(names_, host_, FolderOfPath(name.host_path));
   int fd = host_.Open(name.host_path, flags, 0666);
   if (fd < 0) RaiseErrno(errno, true, name.parent_missing, what);
-  if (flags & O_CREAT) change.Added(NameOfPath(name.host_path));
+  if (creating) creating->Added(NameOfPath(name.host_path));
   AdoptDescriptor(number, fd, mode, record_length, name.host_path, what);
 }
 
