@@ -36,9 +36,11 @@ struct GameShape {
   int foreign_pct = 0;           // letters naming users the log does not hold, odd InUse
   int wrong_flags_pct = 0;       // players whose MailWaiting disagrees with the index
   bool memory_files = true;
-  // The game's spelling of TrovData\GameN.dat; the zap asks for ".dat", so any
-  // other spelling makes every lookup search the folder.
+  // The game's spelling of TrovData\GameN.dat; the zap asks for ".dat", the
+  // game's own documentation spells it ".DAT".
   std::string memory_extension = ".dat";
+  // Players who have no memory file yet (the game makes it at their next visit).
+  int without_memory_pct = 0;
   std::uint64_t seed = 1;
   std::string today = "12-23-2026";  // the simulated clock's date
 };
@@ -199,7 +201,10 @@ inline void WriteGame(const std::filesystem::path& dir, const GameShape& shape) 
   }
   if (!shape.memory_files) return;
   std::string memory(42 * kLevelRecordLength, ' ');
+  // A stream of its own, so the other files do not change with this choice.
+  Random memory_random(shape.seed ^ 0x6D656D6F7279ull);
   for (int n : active) {
+    if (memory_random.Percent(shape.without_memory_pct)) continue;
     WriteWholeFile(dir / "TrovData" / ("Game" + std::to_string(n) + shape.memory_extension),
                    memory);
   }

@@ -18,6 +18,7 @@
 #include "mail/compress_mail.h"
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
+#include "performance/listing_lookup.h"
 #include "maintenance/purge_users.h"
 #include "support/test_machine.h"
 #include "users/review_users.h"
@@ -208,9 +209,8 @@ void BM_CompressMail(benchmark::State& state) {
 }
 
 // Unattended: half the players idle, their mail and memory files go.
-void BM_Purge(benchmark::State& state) {
-  int players = static_cast<int>(state.range(0));
-  const fs::path& game = TheTemplates().Get("purge", players, PurgeShape(players));
+void PurgeOn(benchmark::State& state, const std::string& kind, const GameShape& shape) {
+  const fs::path& game = TheTemplates().Get(kind, shape.players, shape);
   for (auto _ : state) {
     state.PauseTiming();
     auto tm = MachineOn(game);
@@ -223,23 +223,58 @@ void BM_Purge(benchmark::State& state) {
   }
 }
 
-// The same with the memory files spelt "GameN.DAT": each of the zap's
-// lookups of "GameN.dat" then lists the whole TrovData folder.
+// The memory files spelt as the zap asks for them, "GameN.dat".
+void BM_Purge(benchmark::State& state) {
+  PurgeOn(state, "purge", PurgeShape(static_cast<int>(state.range(0))));
+}
+
+// Spelt "GameN.DAT", as the game's documentation spells them.
 void BM_PurgeOtherSpelling(benchmark::State& state) {
-  int players = static_cast<int>(state.range(0));
-  GameShape shape = PurgeShape(players);
+  GameShape shape = PurgeShape(static_cast<int>(state.range(0)));
   shape.memory_extension = ".DAT";
-  const fs::path& game = TheTemplates().Get("purge_spelt", players, shape);
+  PurgeOn(state, "purge_spelt", shape);
+}
+
+// A third of the players have no memory file yet.
+void BM_PurgeThirdWithoutMemoryFile(benchmark::State& state) {
+  GameShape shape = PurgeShape(static_cast<int>(state.range(0)));
+  shape.without_memory_pct = 33;
+  PurgeOn(state, "purge_missing", shape);
+}
+
+// The zap's "TrovData\\GameN.dat" for every player, the files spelt
+// "GameN.DAT" and a third missing: through the program's lookup, and through
+// one that lists the folder for every name not found under its own spelling.
+GameShape LookupShape(int players) {
+  GameShape shape = ReviewShape(players);
+  shape.memory_files = true;
+  shape.memory_extension = ".DAT";
+  shape.without_memory_pct = 33;
+  return shape;
+}
+
+void BM_LookupOtherSpelling(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  auto tm = MachineOn(TheTemplates().Get("lookup", players, LookupShape(players)));
   for (auto _ : state) {
-    state.PauseTiming();
-    auto tm = MachineOn(game);
-    tm->cx.state.AutoMode = 1;
-    state.ResumeTiming();
-    PurgeUsers(tm->cx);
-    state.PauseTiming();
-    tm.reset();
-    state.ResumeTiming();
+    for (int n = 1; n <= players; ++n) {
+      benchmark::DoNotOptimize(tm->files.Exists("TrovData\\Game" + std::to_string(n) + ".dat"));
+    }
   }
+  PerStep(state, players);
+}
+
+void BM_LookupOtherSpellingByListing(benchmark::State& state) {
+  int players = static_cast<int>(state.range(0));
+  auto tm = MachineOn(TheTemplates().Get("lookup", players, LookupShape(players)));
+  const std::string root = tm->dir.path().string();
+  for (auto _ : state) {
+    for (int n = 1; n <= players; ++n) {
+      benchmark::DoNotOptimize(test::ListingResolveDosName(
+          tm->host, root, "TrovData\\Game" + std::to_string(n) + ".dat"));
+    }
+  }
+  PerStep(state, players);
 }
 
 // Level 1 converted and saved, then 0 to leave.
@@ -272,7 +307,10 @@ BENCHMARK(BM_SendToAll)->Apply(Sizes);
 BENCHMARK(BM_DeleteUserMail)->Apply(Sizes);
 BENCHMARK(BM_CompressMail)->Apply(Sizes);
 BENCHMARK(BM_Purge)->Apply(Sizes)->Iterations(3);
-BENCHMARK(BM_PurgeOtherSpelling)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PurgeOtherSpelling)->Apply(Sizes)->Iterations(3);
+BENCHMARK(BM_PurgeThirdWithoutMemoryFile)->Apply(Sizes)->Iterations(3);
+BENCHMARK(BM_LookupOtherSpelling)->Apply(Sizes);
+BENCHMARK(BM_LookupOtherSpellingByListing)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Converter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Viewer)->Unit(benchmark::kMillisecond);
 

@@ -73,29 +73,27 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view file_name) {
 }
 
 ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name) {
+  NameIndex once;
+  return ResolveDosName(host, root, dos_name, once);
+}
+
+ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name,
+                            NameIndex& index) {
   std::vector<std::string> parts = SplitDosName(dos_name);
   ResolvedName result;
   std::string path = root;
-  std::vector<DirectoryEntry> entries;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     std::string exact = path + "/" + part;
     bool last = i + 1 == parts.size();
     if (!result.parent_missing && host.Exists(exact) != 1) {
-      if (host.List(path, entries) == 0) {
-        // Of several spellings the lowest in byte order wins, so the choice
-        // never depends on the order the folder lists them in.
-        const DirectoryEntry* match = nullptr;
-        for (const DirectoryEntry& e : entries) {
-          if (SameNameIgnoringCase(e.name, part) && (!match || e.name < match->name)) match = &e;
-        }
-        if (match) {
-          exact = path + "/" + match->name;
-        } else if (!last) {
-          result.parent_missing = true;
-        }
-      } else {
-        result.parent_missing = true;
+      // Of several spellings the lowest in byte order wins, so the choice
+      // never depends on the order the folder lists them in.
+      std::string spelling;
+      switch (index.Find(host, path, part, spelling)) {
+        case NameIndex::Answer::kFound: exact = path + "/" + spelling; break;
+        case NameIndex::Answer::kAbsent: result.parent_missing = !last; break;
+        case NameIndex::Answer::kUnlisted: result.parent_missing = true; break;
       }
     }
     path = exact;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host_files.h"
+#include "platform/name_index.h"
 
 namespace trov {
 
@@ -31,5 +32,8 @@ struct ResolvedName {
 // Each component matched against what exists (an exact spelling first, then
 // any letter case); a component that matches nothing keeps its spelling.
 ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name);
+// The same, searching folders through an index that outlives the call.
+ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name,
+                            NameIndex& index);
 
 }  // namespace trov

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,31 +56,70 @@ class SourceFile {
   mode_t mode_ = 0;
 };
 
+constexpr size_t kCopyChunk = 65536;
+
+// Bytes `from` to `to` of the source, or to its end if that comes first;
+// where the copy has got to.
+off_t CopyRun(HostFiles& host, int in_fd, WholeFileReplacement& out, std::vector<char>& buffer,
+              off_t from, off_t to, std::string_view from_dos) {
+  off_t offset = from;
+  while (offset < to) {
+    size_t want = static_cast<size_t>(std::min<off_t>(to - offset, static_cast<off_t>(buffer.size())));
+    ssize_t n = host.ReadAt(in_fd, buffer.data(), want, offset);
+    if (n < 0) RaiseHost(errno, false, false, "copy " + std::string(from_dos));
+    if (n == 0) break;
+    out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    offset += n;
+  }
+  return offset;
+}
+
+// Copies only where the source holds data, so a sparse file stays sparse:
+// a hole becomes a hole of the copy, not zeros on the disk.
+void CopyData(HostFiles& host, int in_fd, WholeFileReplacement& out, std::string_view from_dos) {
+  constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
+  std::vector<char> buffer(kCopyChunk);
+  off_t copied = 0;
+  while (true) {
+    off_t data = host.NextData(in_fd, copied);
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole to the end
+    off_t hole = data < 0 ? -1 : host.NextHole(in_fd, data);
+    if (data < 0 || hole < 0) {
+      // A file system that cannot say where its holes are: all of it is data.
+      CopyRun(host, in_fd, out, buffer, copied, kToTheEnd, from_dos);
+      return;
+    }
+    out.LeaveHole(data - copied);
+    off_t end = CopyRun(host, in_fd, out, buffer, data, hole, from_dos);
+    copied = end;
+    if (end < hole) return;  // the file grew shorter while it was copied
+  }
+  // The hole at the end, to the length the source has now.
+  off_t length = host.Size(in_fd);
+  if (length < 0) RaiseHost(errno, false, false, "copy " + std::string(from_dos));
+  if (length > copied) out.LeaveHole(length - copied);
+}
+
 }  // namespace
 
 void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_dos) {
-  ResolvedName to = ResolveDosName(files.host(), files.root(), to_dos);
+  ResolvedName to = files.Resolve(to_dos);
   if (to.parent_missing) Raise(error_code::kPathNotFound, "copy to " + std::string(to_dos));
   CopyDosFileToHostPath(files, from_dos, to.host_path);
 }
 
 void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path) {
   HostFiles& host = files.host();
-  ResolvedName from = ResolveDosName(host, files.root(), from_dos);
+  ResolvedName from = files.Resolve(from_dos);
   if (files.IsOpenHostPath(to_path)) Raise(error_code::kFileAlreadyOpen, "copy to " + to_path);
   SourceFile in(host, from_dos, from);
+  FolderChange change(files.names(), host, FolderOfPath(to_path));
   // A new copy, such as a backup, is no more open to others than its source.
   WholeFileReplacement out(host, to_path, in.mode());
-  std::vector<char> buffer(65536);
-  off_t offset = 0;
-  while (true) {
-    ssize_t n = host.ReadAt(in.fd(), buffer.data(), buffer.size(), offset);
-    if (n < 0) RaiseHost(errno, false, false, "copy " + std::string(from_dos));
-    if (n == 0) break;
-    out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
-    offset += n;
-  }
+  CopyData(host, in.fd(), out, from_dos);
   out.Commit();
+  // Through a link, the file replaced lies elsewhere and the name stays as it was.
+  if (out.replaced_path() == to_path) change.Added(NameOfPath(to_path));
 }
 
 void CopyFilesIntoFolder(Files& files, std::string_view from_folder,

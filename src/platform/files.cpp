@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos_names.h"
 #include "platform/failure.h"
@@ -78,7 +79,7 @@ void Files::CheckNewNumber(int number, std::string_view dos_name) const {
 
 void Files::Open(int number, std::string_view dos_name, FileMode mode, int record_length) {
   CheckNewNumber(number, dos_name);
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   const std::string what(dos_name);
   // A data file may be a link to the file it stands for, which is then the
   // one opened; a file that is missing is made new, and never through a link.
@@ -96,8 +97,11 @@ void Files::Open(int number, std::string_view dos_name, FileMode mode, int recor
     }
     flags |= kCreateFlags;
   }
+  std::optional<FolderChange> creating;
+  if (flags & O_CREAT) creating.emplace(names_, host_, FolderOfPath(name.host_path));
   int fd = host_.Open(name.host_path, flags, 0666);
   if (fd < 0) RaiseErrno(errno, true, name.parent_missing, what);
+  if (creating) creating->Added(NameOfPath(name.host_path));
   AdoptDescriptor(number, fd, mode, record_length, name.host_path, what);
 }
 
@@ -133,21 +137,25 @@ void Files::OpenNewOutput(int number, std::string_view dos_name) {
 
 void Files::OpenNew(int number, std::string_view dos_name, FileMode mode, int record_length) {
   CheckNewNumber(number, dos_name);
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   const std::string what(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, what);
   // Someone may plant a link again between the delete and the create; the
   // exclusive create then fails and the round is tried once more.
   constexpr int kAttempts = 3;
+  FolderChange change(names_, host_, FolderOfPath(name.host_path));
+  const std::string base = NameOfPath(name.host_path);
   for (int attempt = 1;; ++attempt) {
     FileStatus status;
     if (host_.StatusOf(name.host_path, false, status) == 0) {
       if (status.is_directory) RaiseErrno(EISDIR, true, false, what);
       if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
       if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, false, what);
+      change.Removed(base);
     }
     int fd = host_.Open(name.host_path, FlagsFor(mode) | kOpenFlags | kCreateFlags, 0666);
     if (fd >= 0) {
+      change.Added(base);
       AdoptDescriptor(number, fd, mode, record_length, name.host_path, what);
       return;
     }
@@ -324,14 +332,16 @@ bool Files::IsOpenPath(const std::string& host_path) const {
 }
 
 void Files::Kill(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
   int exists = host_.Exists(name.host_path);
   if (exists == 0) {
     Raise(name.parent_missing ? error_code::kPathNotFound : error_code::kFileNotFound);
   }
   if (host_.IsDirectory(name.host_path) == 1) Raise(error_code::kPathFileAccessError);
+  FolderChange change(names_, host_, FolderOfPath(name.host_path));
   if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, name.parent_missing, "delete");
+  change.Removed(NameOfPath(name.host_path));
 }
 
 int Files::KillPattern(std::string_view dos_pattern) {
@@ -344,29 +354,33 @@ int Files::KillPattern(std::string_view dos_pattern) {
   if (slash != std::string::npos) {
     folder = pattern.substr(0, slash);
     pattern = pattern.substr(slash + 1);
-    ResolvedName dir = ResolveDosName(host_, root_, folder);
+    ResolvedName dir = Resolve(folder);
     if (dir.parent_missing || host_.IsDirectory(dir.host_path) != 1) return 0;
     directory = dir.host_path;
   }
   std::vector<DirectoryEntry> entries;
   if (host_.List(directory, entries) != 0) RaiseErrno(errno, true, false, "list");
   int removed = 0;
+  FolderChange change(names_, host_, directory);
   for (const DirectoryEntry& entry : entries) {
     if (!entry.is_regular || !MatchesDosPattern(pattern, entry.name)) continue;
     std::string path = directory + "/" + entry.name;
     if (IsOpenPath(path)) Raise(error_code::kFileAlreadyOpen);
     if (host_.Unlink(path) != 0) RaiseErrno(errno, true, false, "delete");
+    change.Removed(entry.name);
     ++removed;
   }
   return removed;
 }
 
-std::string Files::HostPath(std::string_view dos_name) {
-  return ResolveDosName(host_, root_, dos_name).host_path;
+std::string Files::HostPath(std::string_view dos_name) { return Resolve(dos_name).host_path; }
+
+ResolvedName Files::Resolve(std::string_view dos_name) {
+  return ResolveDosName(host_, root_, dos_name, names_);
 }
 
 std::int64_t Files::RegularFileLength(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   const std::string what(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, what);
   FileStatus status;
@@ -389,35 +403,44 @@ std::int64_t Files::RegularFileLength(std::string_view dos_name) {
 }
 
 bool Files::KillIfAllowed(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
-  if (host_.Unlink(name.host_path) == 0) return true;
+  FolderChange change(names_, host_, FolderOfPath(name.host_path));
+  if (host_.Unlink(name.host_path) == 0) {
+    change.Removed(NameOfPath(name.host_path));
+    return true;
+  }
   if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
   RaiseErrno(errno, true, name.parent_missing, "delete");
 }
 
 bool Files::Exists(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   return !name.parent_missing && host_.Exists(name.host_path) == 1 &&
          host_.IsDirectory(name.host_path) == 0;
 }
 
 void Files::MakeFolder(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, "folder " + std::string(dos_name));
+  FolderChange change(names_, host_, FolderOfPath(name.host_path));
   if (host_.MakeDirectory(name.host_path) != 0) {
     RaiseErrno(errno, true, false, "folder " + std::string(dos_name));
   }
+  change.Added(NameOfPath(name.host_path));
 }
 
 void Files::RemoveFolder(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
+  FolderChange in_parent(names_, host_, FolderOfPath(name.host_path));
   FileStatus status;
   if (host_.StatusOf(name.host_path, false, status) == 0 && status.is_link) {
     // Only the link goes; what it points at is not the program's.
     if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, false, "delete");
+    in_parent.Removed(NameOfPath(name.host_path));
     return;
   }
+  names_.Forget(name.host_path);
   std::vector<DirectoryEntry> entries;
   if (host_.List(name.host_path, entries) != 0) {
     RaiseErrno(errno, true, name.parent_missing, "folder " + std::string(dos_name));
@@ -431,10 +454,11 @@ void Files::RemoveFolder(std::string_view dos_name) {
   if (host_.RemoveDirectory(name.host_path) != 0) {
     RaiseErrno(errno, true, false, "folder " + std::string(dos_name));
   }
+  in_parent.Removed(NameOfPath(name.host_path));
 }
 
 std::vector<Files::FolderEntry> Files::ListFolder(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   std::vector<DirectoryEntry> entries;
   if (host_.List(name.host_path, entries) != 0) {
     RaiseErrno(errno, true, name.parent_missing, "folder " + std::string(dos_name));
@@ -449,7 +473,7 @@ std::vector<Files::FolderEntry> Files::ListFolder(std::string_view dos_name) {
 }
 
 bool Files::FolderExists(std::string_view dos_name) {
-  ResolvedName name = ResolveDosName(host_, root_, dos_name);
+  ResolvedName name = Resolve(dos_name);
   return !name.parent_missing && host_.IsDirectory(name.host_path) == 1;
 }
 

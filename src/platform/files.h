@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/name_index.h"
 
 namespace trov {
 
@@ -73,6 +75,11 @@ class Files {
   int KillPattern(std::string_view dos_pattern);
   // The host path that a DOS name names now.
   std::string HostPath(std::string_view dos_name);
+  // The same with whether a folder on the way is missing. Folders searched for
+  // another spelling are listed once in the life of this object; the changes
+  // made here, and by the whole-file copies given it, are kept in the index.
+  ResolvedName Resolve(std::string_view dos_name);
+  NameIndex& names() { return names_; }
   // Whether a regular file of that name exists, without creating anything.
   bool Exists(std::string_view dos_name);
   // The length of the regular file a name names, read-only and creating
@@ -123,6 +130,7 @@ class Files {
   HostFiles& host_;
   std::string root_;
   std::map<int, OpenFile> open_;
+  NameIndex names_;
 };
 
 }  // namespace trov

@@ -125,6 +125,10 @@ FileStatus StatusFrom(const struct stat& st) {
   status.owner = st.st_uid;
   status.group = st.st_gid;
   status.size = st.st_size;
+  status.device = st.st_dev;
+  status.inode = st.st_ino;
+  status.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  status.changed_ns = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
   return status;
 }
 
@@ -188,5 +192,9 @@ int PosixFiles::ChangeOwner(int fd, uid_t owner, gid_t group) {
 }
 
 int PosixFiles::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+
+off_t PosixFiles::NextData(int fd, off_t offset) { return ::lseek(fd, offset, SEEK_DATA); }
+
+off_t PosixFiles::NextHole(int fd, off_t offset) { return ::lseek(fd, offset, SEEK_HOLE); }
 
 }  // namespace trov

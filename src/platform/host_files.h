@@ -18,6 +18,12 @@ struct FileStatus {
   uid_t owner = 0;
   gid_t group = 0;
   off_t size = 0;
+  // Which file it is, and when its contents (a folder's names) or its
+  // status last changed, in nanoseconds.
+  dev_t device = 0;
+  ino_t inode = 0;
+  long long modified_ns = 0;
+  long long changed_ns = 0;
 };
 
 struct DirectoryEntry {
@@ -61,6 +67,11 @@ class HostFiles {
   // -1 for an owner or group that is to stay.
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
   virtual int ChangeMode(int fd, mode_t mode) = 0;
+  // Where the next data, or the next hole, of a file begins at or after
+  // `offset` (the end of a file counts as a hole); -1 with ENXIO when no data
+  // lies past `offset`.
+  virtual off_t NextData(int fd, off_t offset) = 0;
+  virtual off_t NextHole(int fd, off_t offset) = 0;
 };
 
 class PosixFiles : public HostFiles {
@@ -85,6 +96,8 @@ class PosixFiles : public HostFiles {
   int SyncFolder(const std::string& path) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int ChangeMode(int fd, mode_t mode) override;
+  off_t NextData(int fd, off_t offset) override;
+  off_t NextHole(int fd, off_t offset) override;
 };
 
 }  // namespace trov

@@ -18,13 +18,6 @@ namespace {
   Raise(ErrorCodeForErrno(e, opening), what + ": " + std::strerror(e));
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 struct FileToReplace {
   std::string path;
   bool exists = false;
@@ -55,7 +48,7 @@ FileToReplace FollowLinks(HostFiles& host, std::string path) {
     std::string target;
     if (host.ReadLink(path, target) != 0) RaiseHost(errno, true, path);
     if (target.empty()) RaiseHost(ENOENT, true, path);
-    path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+    path = target[0] == '/' ? target : FolderOfPath(path) + "/" + target;
     through_link = true;
   }
 }
@@ -90,7 +83,7 @@ WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& h
     : host_(host) {
   FileToReplace old_file = FollowLinks(host_, host_path);
   replaced_path_ = old_file.path;
-  folder_ = FolderOf(replaced_path_);
+  folder_ = FolderOfPath(replaced_path_);
   std::string base = replaced_path_.substr(replaced_path_.rfind('/') + 1);
   // Private until it carries the old file's group and mode.
   mode_t first_mode = old_file.exists ? 0600 : new_file_mode;
@@ -145,9 +138,19 @@ void WholeFileReplacement::Write(std::string_view bytes) {
     RaiseHost(errno, false, "copy to " + replaced_path_);
   }
   written_ += static_cast<off_t>(bytes.size());
+  ends_in_hole_ = false;
+}
+
+void WholeFileReplacement::LeaveHole(off_t length) {
+  if (length <= 0) return;
+  written_ += length;
+  ends_in_hole_ = true;
 }
 
 void WholeFileReplacement::Commit() {
+  if (ends_in_hole_ && host_.Truncate(fd_, written_) != 0) {
+    RaiseHost(errno, false, "copy to " + replaced_path_);
+  }
   if (host_.Sync(fd_) != 0) RaiseHost(errno, false, "flush " + fresh_path_);
   int fd = fd_;
   fd_ = -1;
@@ -161,12 +164,15 @@ void WholeFileReplacement::Commit() {
 }
 
 void ReplaceFileWhole(Files& files, std::string_view dos_name, std::string_view bytes) {
-  ResolvedName name = ResolveDosName(files.host(), files.root(), dos_name);
+  ResolvedName name = files.Resolve(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, std::string(dos_name));
   if (files.IsOpenHostPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
+  FolderChange change(files.names(), files.host(), FolderOfPath(name.host_path));
   WholeFileReplacement replacement(files.host(), name.host_path);
   replacement.Write(bytes);
   replacement.Commit();
+  // Through a link, the file replaced lies elsewhere and the name stays as it was.
+  if (replacement.replaced_path() == name.host_path) change.Added(NameOfPath(name.host_path));
 }
 
 }  // namespace trov

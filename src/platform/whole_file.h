@@ -31,6 +31,9 @@ class WholeFileReplacement {
 
   // Appends bytes to the fresh file.
   void Write(std::string_view bytes);
+  // Goes on `length` bytes further without writing them: they read as zeros
+  // and take no room on the disk.
+  void LeaveHole(off_t length);
   // Flushes the fresh file, renames it over the old one and flushes the folder.
   void Commit();
 
@@ -48,6 +51,7 @@ class WholeFileReplacement {
   std::string fresh_path_;
   int fd_ = -1;
   off_t written_ = 0;
+  bool ends_in_hole_ = false;
   bool committed_ = false;
 };
 

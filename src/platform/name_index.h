@@ -1,0 +1,79 @@
+#pragma once
+// The names of each folder a run has had to search, keyed by the name with
+// a-z folded to A-Z, so that a name asked for in another letter case is found
+// without listing the folder again.
+//
+// What it trusts: a folder whose device, inode, modification and change
+// times are what they were when it was listed holds the names it held then.
+// The program's own changes are written into the index as they are made
+// (FolderChange) and the folder's times taken afresh after each; any other
+// change, by this program through the host directly or by another program,
+// moves the times and the folder is listed again at its next search. A change
+// that lands within the same tick of the file system's clock as the listing,
+// or between one of the program's own changes and the look at the times after
+// it, goes unseen until the folder changes again.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/host_files.h"
+
+namespace trov {
+
+class NameIndex {
+ public:
+  enum class Answer { kFound, kAbsent, kUnlisted };
+
+  // The spelling in `folder` that equals `name` without regard to case; of
+  // several, the lowest in byte order. kUnlisted when the folder cannot be
+  // listed.
+  Answer Find(HostFiles& host, const std::string& folder, std::string_view name,
+              std::string& spelling);
+
+  // Drops a folder and every folder below it.
+  void Forget(const std::string& folder);
+
+ private:
+  friend class FolderChange;
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    long long modified_ns = 0;
+    long long changed_ns = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Folder {
+    Stamp stamp;
+    std::unordered_map<std::string, std::set<std::string>> spellings;  // by folded name
+  };
+  static bool StampOf(HostFiles& host, const std::string& folder, Stamp& stamp);
+
+  std::unordered_map<std::string, Folder> folders_;
+};
+
+// One or more of the program's own changes to the names of one folder. Made
+// before the change, so the index is known to be true up to it; each change
+// is reported once it has happened. A change that is not reported (a failure
+// half-way) leaves the folder's times moved, so it is listed again.
+class FolderChange {
+ public:
+  FolderChange(NameIndex& index, HostFiles& host, std::string folder);
+  void Added(const std::string& name);
+  void Removed(const std::string& name);
+
+ private:
+  void Restamp();
+
+  NameIndex& index_;
+  HostFiles& host_;
+  std::string folder_;
+  bool current_ = false;
+};
+
+// "dir/name" into "dir" and "name".
+std::string FolderOfPath(const std::string& path);
+std::string NameOfPath(const std::string& path);
+
+}  // namespace trov

@@ -1,0 +1,100 @@
+#include "platform/name_index.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/whole_file.h"
+#include "support/test_machine.h"
+
+namespace trov {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the folder listings.
+class ListingCounter : public PosixFiles {
+ public:
+  int List(const std::string& directory, std::vector<DirectoryEntry>& entries) override {
+    ++listings;
+    return PosixFiles::List(directory, entries);
+  }
+  int listings = 0;
+};
+
+// Memory files spelt GameN.DAT, looked up as GameN.dat as the zap spells it.
+class NameIndexTest : public ::testing::Test {
+ protected:
+  static constexpr int kPlayers = 500;
+  NameIndexTest() : tm_(host_) {
+    fs::create_directories(tm_.dir / "TrovData");
+    for (int n = 1; n <= kPlayers; n += 2) Write("TrovData/Game" + std::to_string(n) + ".DAT");
+  }
+  void Write(const std::string& relative) { std::ofstream(tm_.dir / relative) << "x"; }
+  static std::string Zap(int n) { return "TrovData\\Game" + std::to_string(n) + ".dat"; }
+
+  ListingCounter host_;
+  test::TestMachine tm_;
+};
+
+TEST_F(NameIndexTest, OtherSpellingsAndMissingFilesCostOneListingOfTheFolder) {
+  for (int n = 1; n <= kPlayers; ++n) EXPECT_EQ(tm_.files.Exists(Zap(n)), n % 2 == 1) << n;
+  EXPECT_EQ(host_.listings, 1);
+}
+
+TEST_F(NameIndexTest, TheProgramsOwnChangesKeepTheIndexWithoutListingAgain) {
+  for (int n = 1; n <= kPlayers; ++n) {
+    if (tm_.files.Exists(Zap(n))) tm_.files.Kill(Zap(n));
+    EXPECT_FALSE(tm_.files.Exists(Zap(n))) << n;
+  }
+  // New files under the zap's spelling, found again under the viewer's.
+  for (int n = 1; n <= 50; ++n) ReplaceFileWhole(tm_.files, Zap(n), "new");
+  tm_.files.OpenNewRandom(1, "TrovData\\game77.DAT", 80);
+  tm_.files.Close(1);
+  EXPECT_EQ(tm_.files.KillPattern("TrovData\\GAME4*.DAT"), 11);  // 4 and 40 to 49
+  for (int n = 1; n <= 50; ++n) {
+    std::string digits = std::to_string(n);
+    bool killed = digits[0] == '4';
+    std::string viewer = "TrovData\\Game" + digits + ".DAT";
+    std::string host_name = "Game" + digits + (killed ? ".DAT" : ".dat");
+    EXPECT_EQ(tm_.files.HostPath(viewer), (tm_.dir / "TrovData" / host_name).string());
+    EXPECT_EQ(tm_.files.Exists(viewer), !killed) << n;
+  }
+  EXPECT_TRUE(tm_.files.Exists("TrovData\\Game77.Dat"));
+  // The first listing, and the one KillPattern makes to find what it matches.
+  EXPECT_EQ(host_.listings, 2);
+}
+
+TEST_F(NameIndexTest, AChangeByAnotherProgramIsSeenByTheFoldersTimes) {
+  EXPECT_FALSE(tm_.files.Exists(Zap(2)));
+  ::usleep(20000);  // past a tick of the file system's clock
+  Write("TrovData/GAME2.DAT");
+  fs::remove(tm_.dir / "TrovData" / "Game3.DAT");
+  EXPECT_TRUE(tm_.files.Exists(Zap(2)));
+  EXPECT_FALSE(tm_.files.Exists(Zap(3)));
+  EXPECT_EQ(host_.listings, 2);
+  // Of two spellings the lowest in byte order, as before.
+  ::usleep(20000);
+  Write("TrovData/Game5.dAT");
+  EXPECT_EQ(tm_.files.HostPath(Zap(5)), (tm_.dir / "TrovData" / "Game5.DAT").string());
+  ::usleep(20000);
+  fs::remove(tm_.dir / "TrovData" / "Game5.DAT");
+  EXPECT_EQ(tm_.files.HostPath(Zap(5)), (tm_.dir / "TrovData" / "Game5.dAT").string());
+}
+
+TEST_F(NameIndexTest, AFolderRemovedAndMadeAgainInAnotherSpellingIsFound) {
+  EXPECT_TRUE(tm_.files.Exists(Zap(1)));
+  tm_.files.RemoveFolder("trovdata");
+  EXPECT_FALSE(tm_.files.FolderExists("TrovData"));
+  tm_.files.MakeFolder("TROVDATA");
+  Write("TROVDATA/Game1.DAT");
+  EXPECT_TRUE(tm_.files.Exists(Zap(1)));
+  EXPECT_EQ(tm_.files.HostPath(Zap(1)), (tm_.dir / "TROVDATA" / "Game1.DAT").string());
+}
+
+}  // namespace
+}  // namespace trov
