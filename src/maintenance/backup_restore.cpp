@@ -1,9 +1,7 @@
 #include "maintenance/backup_restore.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -11,17 +9,15 @@
 #include "data/user_record.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
-#include "platform/dos_names.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
 #include "platform/folder_files.h"
+#include "platform/staged_copies.h"
 
 namespace trov {
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr char kStaged[] = ".trovutil-restore";
-
 void Line(Context& cx, const std::string& text = {}) { cx.m.screen.PrintLine(text); }
 
 std::string InBackups(const std::string& stamp) { return std::string(kBackupFolder) + "\\" + stamp; }
@@ -95,9 +91,6 @@ std::vector<std::string> FilesAfterTheBackup(Files& files, const std::vector<Res
   return extra;
 }
 
-void RemoveStaged(HostFiles& host, const std::vector<std::string>& staged, size_t from) {
-  for (size_t i = from; i < staged.size(); ++i) host.Unlink(staged[i]);
-}
 
 }  // namespace
 
@@ -124,7 +117,6 @@ int ListBackups(Context& cx) {
 
 int RestoreBackup(Context& cx, const std::string& stamp) {
   Files& files = cx.m.files;
-  HostFiles& host = files.host();
   if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
     std::fprintf(stderr,
                  "trovutil: there is no backup '%s' in TrovBackup (--list-backups lists them)\n"
@@ -143,27 +135,10 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
     if (needs_memory_folder) files.MakeFolder("TrovData");
   }
 
-  // Every file is copied beside its place first, so a failure while copying
-  // leaves the game as it was; only the renames that follow change it.
-  std::vector<std::string> targets, staged;
-  try {
-    for (const RestoredFile& file : restored) {
-      ResolvedName target = ResolveDosName(host, files.root(), file.to);
-      targets.push_back(target.host_path);
-      staged.push_back(target.host_path + kStaged);
-      CopyDosFileToHostPath(files, file.from, staged.back());
-    }
-  } catch (const Failure&) {
-    RemoveStaged(host, staged, 0);
-    throw;
-  }
-  for (size_t i = 0; i < staged.size(); ++i) {
-    if (host.Rename(staged[i], targets[i]) != 0) {
-      int e = errno;
-      RemoveStaged(host, staged, i);
-      Raise(ErrorCodeForErrno(e, false), "restore " + restored[i].to + ": " + std::strerror(e));
-    }
-  }
+  // Only the renames after every copy is made change the game.
+  std::vector<CopyIntoPlace> copies;
+  for (const RestoredFile& file : restored) copies.push_back({file.from, file.to});
+  ReplaceFromCopies(files, copies);
   for (const std::string& name : extra) files.Kill(name);
   SyncFolder(files, "");
   if (files.FolderExists("TrovData")) SyncFolder(files, "TrovData");
