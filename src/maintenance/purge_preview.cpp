@@ -40,6 +40,28 @@ void OnlyWorkFiles(Context& cx, const std::string& why) {
   Line(cx, "  Wipe: no");
 }
 
+void ShowPlan(Context& cx, const PurgePlan& plan, const std::vector<MailCntlRecord>& index,
+              float record_count) {
+  if (!plan.doomed.empty()) {
+    Line(cx, "  Players it would delete:");
+    Line(cx, "   User  Name                             Last seen    Days  Rule");
+    for (const DoomedPlayer& player : plan.doomed) Line(cx, PlayerLine(player));
+    Line(cx, "  (idle: away longer than the limit; visit: came, never played, away 10 days)");
+  }
+  if (plan.DeletesEveryPlayer()) {
+    Line(cx, "  Refused: every player would go, so the unattended purge deletes no one,");
+    Line(cx, "  changes nothing and exits with status 1");
+    Line(cx, "  Letters that would go: 0");
+    Line(cx, "  Wipe: no");
+    Line(cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
+    return;
+  }
+  Line(cx, "  Letters that would go:" + Count(LettersOfDoomed(index, plan)));
+  Line(cx, "  Wipe: no");
+  Line(cx, " " + Count(plan.PlayersLeft()) + " Users Left in" + NumberText(record_count) +
+               " Records");
+}
+
 }  // namespace
 
 int PreviewPurge(Context& cx, int idle_days) {
@@ -85,25 +107,7 @@ int PreviewPurge(Context& cx, int idle_days) {
     Line(cx, "  with an error record before deleting anyone");
     return 0;
   }
-  PurgePlan plan = PlanPurge(records, rules);
-  if (!plan.doomed.empty()) {
-    Line(cx, "  Players it would delete:");
-    Line(cx, "   User  Name                             Last seen    Days  Rule");
-    for (const DoomedPlayer& player : plan.doomed) Line(cx, PlayerLine(player));
-    Line(cx, "  (idle: away longer than the limit; visit: came, never played, away 10 days)");
-  }
-  if (plan.DeletesEveryPlayer()) {
-    Line(cx, "  Refused: every player would go, so the unattended purge deletes no one,");
-    Line(cx, "  changes nothing and exits with status 1");
-    Line(cx, "  Letters that would go: 0");
-    Line(cx, "  Wipe: no");
-    Line(cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
-    return 0;
-  }
-  Line(cx, "  Letters that would go:" + Count(LettersOfDoomed(index, plan)));
-  Line(cx, "  Wipe: no");
-  Line(cx, " " + Count(plan.PlayersLeft()) + " Users Left in" + NumberText(record_count) +
-               " Records");
+  ShowPlan(cx, PlanPurge(records, rules), index, record_count);
   return 0;
 }
 
