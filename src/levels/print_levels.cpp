@@ -66,6 +66,7 @@ bool PrintLevel(Context& cx, float level, bool graphics) {
 
   std::string print_file_name = PrintFileName(file_name);
   PrintAt(screen, 23, 20, "Making Print File => " + print_file_name);
+  ShowScreenNow(cx);
   CopyScreen(cx, print_file_name);
   screen.Clear();
   return true;

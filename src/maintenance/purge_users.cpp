@@ -42,6 +42,7 @@ float RecordQuotient(Files& files, int log_file) {
 
 void KillAllUserData(Context& cx, const char* heading) {
   Line(cx, heading);
+  ShowScreenNow(cx);
   cx.m.files.Kill(kUserLogName);
   RunCommand(cx, "Del *.dat");
   RunCommand(cx, "Del TrovData\\Game*.dat");
@@ -81,6 +82,7 @@ struct PurgeRun {
 };
 
 void BackUp(PurgeRun& run, BackupScope scope) {
+  ShowScreenNow(run.cx);
   if (!run.backup.MakeOnce(scope)) return;
   run.outcome.backup_folder = run.backup.folder();
   if (run.unattended) {
@@ -121,11 +123,11 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
   // Only these deletions change the mail index until the loop ends.
   MailLetterMap letters;
   for (const DoomedPlayer& player : doomed) {
-    ServiceEvents(cx);
     Line(cx, std::string(player.verdict == PurgeVerdict::kInactive
                              ? "  Deleting Inactive User ... "
                              : "  Deleting Visiting User ... ") +
                  player.name + " ... after" + NumberText(player.idle_days));
+    ServiceEvents(cx);
     ZapUser(cx, *run.log_file, player.record, &letters);
     ++run.outcome.players_deleted;
     --run.outcome.players_left;
@@ -199,6 +201,7 @@ void ClearWorkFiles(PurgeRun& run) {
   Line(cx, "  Starting DOS Delete of Trash .. Patch*.dat & Junk*.*");
   Line(cx);
   CloseLog(run);
+  ShowScreenNow(cx);
   RunCommand(cx, "del Patch*.dat");
   RunCommand(cx, "Del Junk*.*");
   run.outcome.letters_after = LettersInUse(MailIndex(cx.m.files));
