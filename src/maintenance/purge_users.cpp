@@ -27,6 +27,7 @@ void Line(Context& cx, std::string_view text = {}) { cx.m.screen.PrintLine(text)
 
 // A fixed command line; what it would show on the screen goes into the report.
 void RunCommand(Context& cx, std::string_view command_line) {
+  ShowScreenNow(cx);
   CommandResult result = RunCommandLine(cx.m.files, command_line);
   std::string_view output = result.screen_output;
   while (!output.empty()) {
@@ -201,7 +202,6 @@ void ClearWorkFiles(PurgeRun& run) {
   Line(cx, "  Starting DOS Delete of Trash .. Patch*.dat & Junk*.*");
   Line(cx);
   CloseLog(run);
-  ShowScreenNow(cx);
   RunCommand(cx, "del Patch*.dat");
   RunCommand(cx, "Del Junk*.*");
   run.outcome.letters_after = LettersInUse(MailIndex(cx.m.files));
