@@ -90,7 +90,9 @@ class CountingDisplay : public Display {
     shown_generation = screen.generation();
   }
   // Whether the screen as it stands now is what was shown last.
-  bool Shows(const Screen& screen) const { return presents > 0 && shown_generation == screen.generation(); }
+  bool Shows(const Screen& screen) const {
+    return presents > 0 && shown_generation == screen.generation();
+  }
   int presents = 0;
   std::uint64_t shown_generation = 0;
 };
