@@ -39,6 +39,8 @@ void HitAnyKey(Context& cx, int row, int col) {
   } else {
     for (size_t i = 0; i < kHitAnyKey.size(); ++i) PrintBackErase(cx);
   }
+  // What follows may take a while before the next wait shows the screen.
+  ShowScreenNow(cx);
 }
 
 void Delay(Context& cx, float seconds) {

@@ -23,7 +23,9 @@ void ServiceEvents(Context& cx) {
     }
     cx.in_queue_low_routine = false;
   }
-  cx.m.display.Present(cx.m.screen);
+  ShowScreenNow(cx);
 }
+
+void ShowScreenNow(Context& cx) { cx.m.display.Present(cx.m.screen); }
 
 }  // namespace trov

@@ -41,4 +41,9 @@ void Announce(Context& cx, const char* module, const char* routine, float bug_sw
 // trigger is served and a signal ends the run. Every wait calls it.
 void ServiceEvents(Context& cx);
 
+// The screen on the terminal at once. Called before a step that may take
+// time (a print job, whole-file copies, deletions), so that what the program
+// printed stands while the step runs; keys typed meanwhile wait in order.
+void ShowScreenNow(Context& cx);
+
 }  // namespace trov

@@ -72,16 +72,18 @@ std::optional<std::string> ParseTextAnswer(std::string_view line) {
   return std::string(rest);
 }
 
-std::string ReadAnswerLine(Context& cx) {
+namespace {
+
+// The keys typed up to Enter, echoed, with the cursor shown after them.
+std::string TypedLine(Context& cx) {
   Screen& screen = cx.m.screen;
-  screen.Print("? ");
+  ShownCursor shown(screen);
   std::string line;
-  screen.SetCursorVisible(true);
   while (true) {
     std::string key = WaitKey(cx);
     if (key.size() != 1) continue;  // extended keys do nothing here
     unsigned char c = static_cast<unsigned char>(key[0]);
-    if (c == 13) break;
+    if (c == 13) return line;
     if (c == 8) {
       if (!line.empty()) {
         line.pop_back();
@@ -97,8 +99,14 @@ std::string ReadAnswerLine(Context& cx) {
       screen.Put(key);
     }
   }
-  screen.SetCursorVisible(false);
-  screen.LineEnd();
+}
+
+}  // namespace
+
+std::string ReadAnswerLine(Context& cx) {
+  cx.m.screen.Print("? ");
+  std::string line = TypedLine(cx);
+  cx.m.screen.LineEnd();
   return line;
 }
 

@@ -61,6 +61,7 @@ bool PrintLevel(Context& cx, float level, bool graphics) {
 
   std::string print_file_name = PrintFileName(file_name);
   screen.PrintAt(23, 20, "Making Print File => " + print_file_name);
+  ShowScreenNow(cx);
   CopyScreen(cx, print_file_name);
   screen.Clear();
   return true;

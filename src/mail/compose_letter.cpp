@@ -61,6 +61,7 @@ void PlaceCursor(Context& cx, int row, int column) { cx.m.screen.Locate(row, col
 std::string LineEdit(Context& cx, int row, int first_column, int end_column,
                      const std::string& initial) {
   Screen& screen = cx.m.screen;
+  ShownCursor shown(screen);
   std::string result = initial;
   int mark = first_column + static_cast<int>(initial.size());
   PlaceCursor(cx, row, mark);

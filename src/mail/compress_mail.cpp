@@ -140,6 +140,7 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
 void CompressMail(Context& cx) {
   Files& files = cx.m.files;
   cx.m.screen.PrintLine("  Compress Mail File(s)");
+  ShowScreenNow(cx);
   if (FileExists(cx, "Mailcntl.dat") == 0) return;
 
   int index = OpenMailIndex(files);

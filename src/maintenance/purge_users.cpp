@@ -27,6 +27,7 @@ void Line(Context& cx, std::string_view text = {}) { cx.m.screen.PrintLine(text)
 
 // A fixed command line; what it would show on the screen goes into the report.
 void RunCommand(Context& cx, std::string_view command_line) {
+  ShowScreenNow(cx);
   CommandResult result = RunCommandLine(cx.m.files, command_line);
   std::string_view output = result.screen_output;
   while (!output.empty()) {
@@ -42,6 +43,7 @@ float RecordQuotient(Files& files, int log_file) {
 
 void KillAllUserData(Context& cx, const char* heading) {
   Line(cx, heading);
+  ShowScreenNow(cx);
   cx.m.files.Kill(kUserLogName);
   RunCommand(cx, "Del *.dat");
   RunCommand(cx, "Del TrovData\\Game*.dat");
@@ -81,6 +83,7 @@ struct PurgeRun {
 };
 
 void BackUp(PurgeRun& run, BackupScope scope) {
+  ShowScreenNow(run.cx);
   if (!run.backup.MakeOnce(scope)) return;
   run.outcome.backup_folder = run.backup.folder();
   if (run.unattended) {
@@ -118,11 +121,11 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
   // Only these deletions change the mail index until the loop ends.
   MailLetterMap letters;
   for (const DoomedPlayer& player : doomed) {
-    ServiceEvents(cx);
     Line(cx, std::string(player.verdict == PurgeVerdict::kInactive
                              ? "  Deleting Inactive User ... "
                              : "  Deleting Visiting User ... ") +
                  player.name + " ... after" + NumberText(player.idle_days));
+    ServiceEvents(cx);
     ZapUser(cx, *run.log_file, player.record, &letters);
     ++run.outcome.players_deleted;
     --run.outcome.players_left;

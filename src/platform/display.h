@@ -8,6 +8,7 @@ class Screen;
 class Display {
  public:
   virtual ~Display() = default;
+  // The cells, and the cursor where the screen's is, shown or hidden as it says.
   virtual void Present(const Screen& screen) = 0;
 };
 

@@ -99,7 +99,7 @@ struct Gathered {
 };
 
 // The options one by one (one switch over getopt_long's table, so longer than
-// most);  an answer that ends the reading (help, the version,
+// most); an answer that ends the reading (help, the version,
 // a usage error) comes back at once. `storage` is the program's name and the
 // arguments, which getopt may reorder.
 std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Gathered& g) {

@@ -26,6 +26,7 @@ bool SysopSaysZap(Context& cx, const std::string& name) {
     return false;
   }
   screen.PrintLine("Zapping");
+  ShowScreenNow(cx);
   return true;
 }
 

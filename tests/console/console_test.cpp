@@ -55,6 +55,7 @@ TEST(HitAnyKey, AtAPlaceShowsThePromptThereAndBlanksItAfterTheKey) {
   for (int c = 26; c <= 55; ++c) EXPECT_EQ(screen.At(24, c), (Cell{' ', 15, 4})) << c;
   EXPECT_EQ(rig.keyboard.pending(), 0u);
   EXPECT_GE(rig.tm.display.presents, 2) << "the waiting screen was never shown";
+  EXPECT_TRUE(rig.tm.display.Shows(screen)) << "the blanked prompt waits for the next wait";
 }
 
 TEST(HitAnyKey, AtTheCursorFollowsTheTextAndLeavesTheCursorWhereThePromptBegan) {
@@ -72,6 +73,7 @@ TEST(HitAnyKey, AtTheCursorFollowsTheTextAndLeavesTheCursorWhereThePromptBegan) 
   EXPECT_TRUE(ScreenMatchesText(screen, ScreenText({{10, "Level 5 done."}})));
   EXPECT_EQ(screen.row(), 10);
   EXPECT_EQ(screen.column(), 14);
+  EXPECT_TRUE(rig.tm.display.Shows(screen)) << "the erased prompt waits for the next wait";
 }
 
 TEST(HitAnyKey, AtTheCursorEndingInColumn80ComesBackToWhereThePromptBegan) {

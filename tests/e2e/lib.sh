@@ -92,6 +92,27 @@ row_text() {
 # A pane variable such as alternate_on or cursor_flag.
 pane_flag() { tmux -S "$socket" display-message -p "#{$1}"; }
 
+# cursor_is ROW COLUMN SHOWN: the terminal's cursor at ROW, COLUMN (from 1)
+# and shown (1) or hidden (0).
+cursor_is() {
+  [[ "$(tmux -S "$socket" display-message -p '#{cursor_y} #{cursor_x} #{cursor_flag}')" == \
+    "$(($1 - 1)) $(($2 - 1)) $3" ]]
+}
+
+# expect_cursor WHERE ROW COLUMN SHOWN: cursor_is within a few seconds, or a
+# failure saying where the cursor is.
+expect_cursor() {
+  local where=$1 deadline=$((SECONDS + 3))
+  shift
+  until cursor_is "$@"; do
+    ((SECONDS < deadline)) || break
+    sleep 0.1
+  done
+  cursor_is "$@" && return 0
+  fail "$where: the cursor is at $(tmux -S "$socket" display-message -p \
+    'row #{e|+:#{cursor_y},1} column #{e|+:#{cursor_x},1} shown #{cursor_flag}'), not row $1 column $2 shown $3"
+}
+
 show_pane() {
   echo "--- the pane:"
   pane_text | awk '{ printf "%2d|%s\n", NR, $0 }'

@@ -128,29 +128,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"Y", "levels/screens/print_graphics.txt",
                                  "print_TROV7_graphics.Prt"}));
 
-// Keeps the prompt row as it stands when the printer gets its first line.
+// Keeps the prompt row as it stands when the printer gets its first line, and
+// whether that screen is on the terminal while the job goes to the printer.
 class RowWatchingPrinter : public Printer {
  public:
-  explicit RowWatchingPrinter(const Screen& screen) : screen_(screen) {}
+  RowWatchingPrinter(const Screen& screen, const test::CountingDisplay& display)
+      : screen_(screen), display_(display) {}
   void PrintLine(std::string_view) override {
     if (row_23.empty()) row_23 = RowUtf8(screen_, 23);
   }
-  void EndJob() override {}
+  void EndJob() override { shown_during_job = display_.Shows(screen_); }
   std::string row_23;
+  bool shown_during_job = false;
 
  private:
   const Screen& screen_;
+  const test::CountingDisplay& display_;
 };
 
 TEST(PrintLevels, SaysWhichPrintFileItMakesWhileCopying) {
   TestMachine tm;
-  RowWatchingPrinter printer(tm.screen);
+  RowWatchingPrinter printer(tm.screen, tm.display);
   Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker, printer};
   Context cx{machine, {}, {}, false};
   tm.WriteFile(LevelFile(7), Level(7));
   tm.keyboard.Type("n7\r7\r ");
   PrintLevels(cx);
   EXPECT_EQ(printer.row_23, "                   Making Print File => TrovData\\TROV7.Prt");
+  EXPECT_TRUE(printer.shown_during_job);
 }
 
 TEST(PrintLevels, AReversedRangeIsPrintedInRisingOrder) {

@@ -81,11 +81,20 @@ class RecordingPrinter : public Printer {
   int jobs = 0;
 };
 
-// Counts presentations, so tests can tell that waits show the screen.
+// Counts presentations, so tests can tell that waits show the screen, and
+// notes which state of the screen was shown last.
 class CountingDisplay : public Display {
  public:
-  void Present(const Screen&) override { ++presents; }
+  void Present(const Screen& screen) override {
+    ++presents;
+    shown_generation = screen.generation();
+  }
+  // Whether the screen as it stands now is what was shown last.
+  bool Shows(const Screen& screen) const {
+    return presents > 0 && shown_generation == screen.generation();
+  }
   int presents = 0;
+  std::uint64_t shown_generation = 0;
 };
 
 class TempDir {

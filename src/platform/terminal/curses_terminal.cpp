@@ -90,6 +90,11 @@ std::map<int, std::string> KeysOfBoundSequences() {
   return keys;
 }
 
+// The held wrap after column 80 shows the cursor on column 80.
+int CursorColumn(const Screen& screen) {
+  return std::min(screen.column(), static_cast<int>(Screen::kColumns));
+}
+
 std::string Capability(const char* name) {
   return HasCapability(name) ? std::string(tigetstr(name)) : std::string();
 }
@@ -191,6 +196,8 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(std::string& error) {
     meta(terminal->input_pad_, TRUE);
     nodelay(terminal->input_pad_, TRUE);
     TerminalStrings strings = StringsOfTerminal();
+    terminal->hide_cursor_ = strings.hide_cursor;
+    terminal->show_cursor_ = strings.show_cursor;
     strings.draws_control_glyphs = term != nullptr && TerminalDrawsControlGlyphs(term);
     terminal->writer_ = std::make_unique<Cp437Writer>(std::move(strings));
     // Sends what curses has queued for the start (the full screen mode) before
@@ -271,7 +278,7 @@ void CursesTerminal::Draw(const Screen& screen) {
   int rows = getmaxy(stdscr);
   int columns = getmaxx(stdscr);
   if (writer_) {
-    WriteOut(writer_->Frame(screen, rows, columns));
+    WriteOut(FrameWithCursorPlaced(screen, rows, columns));
   } else {
     DrawWithCurses(screen, rows, columns);
   }
@@ -281,6 +288,19 @@ void CursesTerminal::Draw(const Screen& screen) {
   drawn_cursor_visible_ = screen.cursor_visible();
   drawn_rows_ = rows;
   drawn_columns_ = columns;
+}
+
+std::string CursesTerminal::FrameWithCursorPlaced(const Screen& screen, int rows, int columns) {
+  // The writer moves the cursor to its place only for a screen that shows it,
+  // and it must make that move itself to know where the cursor stands; so it
+  // is given the screen with the cursor shown, which is then hidden again if
+  // the program hides it. The writer's notion of what it last sent may then
+  // be wrong, so the cursor's state is always sent after its frame.
+  Screen shown = screen;
+  shown.SetCursorVisible(true);
+  std::string out = writer_->Frame(shown, rows, columns);
+  out += screen.cursor_visible() ? show_cursor_ : hide_cursor_;
+  return out;
 }
 
 void CursesTerminal::WriteOut(const std::string& bytes) {
@@ -319,13 +339,9 @@ void CursesTerminal::DrawWithCurses(const Screen& screen, int rows, int columns)
       }
     }
   }
-  if (screen.cursor_visible()) {
-    int column = std::min(screen.column(), static_cast<int>(Screen::kColumns));
-    wmove(stdscr, screen.row() - 1, column - 1);
-    curs_set(1);
-  } else {
-    curs_set(0);
-  }
+  // Placed even while hidden: a terminal that cannot hide it shows it there.
+  wmove(stdscr, screen.row() - 1, CursorColumn(screen) - 1);
+  curs_set(screen.cursor_visible() ? 1 : 0);
   wrefresh(stdscr);
 }
 

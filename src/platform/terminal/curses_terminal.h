@@ -51,6 +51,8 @@ class CursesTerminal : public Display, public Keyboard {
   bool WindowTooSmall() const;
   void ShowTooSmall();
   void Draw(const Screen& screen);
+  // The writer's frame, with the terminal's cursor left where the screen's is.
+  std::string FrameWithCursorPlaced(const Screen& screen, int rows, int columns);
   void DrawWithCurses(const Screen& screen, int rows, int columns);
   short PairFor(short foreground, short background);
   // One key from curses into `pending_`; false when none was waiting.
@@ -70,6 +72,8 @@ class CursesTerminal : public Display, public Keyboard {
   // so curses writes nothing over what the writer drew.
   struct _win_st* input_pad_ = nullptr;
   std::unique_ptr<Cp437Writer> writer_;
+  std::string hide_cursor_;  // "" where the terminal cannot
+  std::string show_cursor_;
   StderrHold stderr_hold_;
   ModifiedKeyCodes modified_keys_;
   std::map<int, std::string> bound_keys_;  // curses' key codes by the bytes bound to them

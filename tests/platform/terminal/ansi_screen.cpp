@@ -196,6 +196,7 @@ void AnsiScreen::Csi(std::string_view parameters, char final) {
     bool set = final == 'h';
     for (int mode : Numbers(parameters.substr(1))) {
       if (mode == 7) autowrap_ = set;
+      if (mode == 25) cursor_visible_ = set;
       if (mode == 47 || mode == 1047 || mode == 1049) {
         if (set && !alternate_) {
           saved_main_ = grid_;

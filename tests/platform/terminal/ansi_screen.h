@@ -43,6 +43,7 @@ class AnsiScreen {
   int scrolls() const { return scrolls_; }
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
+  bool cursor_visible() const { return cursor_visible_; }
   const std::vector<std::string>& errors() const { return errors_; }
 
  private:
@@ -67,6 +68,7 @@ class AnsiScreen {
   int row_ = 1;
   int column_ = 1;
   bool wrap_pending_ = false;
+  bool cursor_visible_ = true;
   bool autowrap_ = true;
   bool insert_ = false;
   AnsiCell pen_;
