@@ -168,14 +168,15 @@ MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot) {
   return record;
 }
 
-std::array<std::string, kLinesPerLetter> ReadLetterLines(Files& files,
-                                                        const MailCntlRecord& index) {
-  std::array<std::string, kLinesPerLetter> lines;
+std::vector<std::string> ReadLetterLines(Files& files, const MailCntlRecord& index,
+                                         int most_lines) {
+  std::int64_t span = std::int64_t{index.LastLine} - index.FirstLine + 1;
+  std::vector<std::string> lines(static_cast<size_t>(std::clamp<std::int64_t>(span, 0, most_lines)));
   int text = OpenMailText(files);
-  // The reader takes the range the index names, at most seven lines of it.
-  for (int j = 0; j < kLinesPerLetter && index.FirstLine + j <= index.LastLine; ++j) {
-    if (index.FirstLine + j < 1) continue;
-    lines[static_cast<size_t>(j)] = DecodeMailLine(files.Get(text, index.FirstLine + j)).Text;
+  std::int64_t records = MailRecordCount(files, text);
+  for (size_t j = 0; j < lines.size(); ++j) {
+    std::int64_t record = index.FirstLine + static_cast<std::int64_t>(j);
+    if (record >= 1 && record <= records) lines[j] = DecodeMailLine(files.Get(text, record)).Text;
   }
   files.Close(text);
   return lines;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -84,7 +85,10 @@ struct Letter {
 // line numbers or the users do not fit their fields.
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter);
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot);
-std::array<std::string, kLinesPerLetter> ReadLetterLines(Files& files, const MailCntlRecord& index);
+// The texts of line records FirstLine to LastLine, at most `most_lines` of
+// them; a number Mail.dat holds no whole record under gives "" in its place.
+std::vector<std::string> ReadLetterLines(Files& files, const MailCntlRecord& index,
+                                         int most_lines);
 // Marks the slot of the open index free; `record_bytes`, the slot as read,
 // keep every other byte. Its lines stay until the slot is used again.
 void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes);
