@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/failure.h"
+
 namespace trov {
 namespace {
 
@@ -57,7 +59,8 @@ void Delay(Context& cx, float seconds) {
   }
 }
 
-int FileExists(Context& cx, std::string_view dos_name) {
+int FileExists(Context& cx, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   Files& files = cx.m.files;
   // The old test took a file number for its open: with none free it failed.
   files.FreeFile();

@@ -1,6 +1,7 @@
 #pragma once
 // The small routines every screen shares.
 
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ std::string WaitKey(Context& cx);
 void Delay(Context& cx, float seconds);
 // 1 when the file exists and holds a byte; an empty file is deleted. Reads
 // only; creates nothing. A pipe, a device or a folder is error 75.
-int FileExists(Context& cx, std::string_view dos_name);
+int FileExists(Context& cx, std::string_view dos_name,
+               std::source_location where = std::source_location::current());
 
 // Shows the cursor while it lives, as the old runtime did during line input
 // and the field editor; at every other wait it stays hidden (though still

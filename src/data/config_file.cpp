@@ -4,7 +4,8 @@
 
 namespace trov {
 
-std::vector<std::string> ReadConfigLines(Files& files, int wanted) {
+std::vector<std::string> ReadConfigLines(Files& files, int wanted, std::source_location where) {
+  CallSite site(where);
   std::vector<std::string> lines;
   int number = files.FreeFile();
   files.OpenInput(number, kConfigFileName);
@@ -15,7 +16,9 @@ std::vector<std::string> ReadConfigLines(Files& files, int wanted) {
   return lines;
 }
 
-const std::string& ConfigLine(const std::vector<std::string>& lines, int line) {
+const std::string& ConfigLine(const std::vector<std::string>& lines, int line,
+                              std::source_location where) {
+  CallSite site(where);
   if (line < 1 || line > static_cast<int>(lines.size())) {
     Raise(error_code::kInputPastEndOfFile, std::string(kConfigFileName));
   }

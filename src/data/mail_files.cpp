@@ -73,23 +73,28 @@ bool LetterFilter::Passes(const MailCntlRecord& record) const {
   return IsLetterInUse(record) && (!to_user || record.ToUser == *to_user);
 }
 
-int OpenMailIndex(Files& files, std::string_view dos_name) {
+int OpenMailIndex(Files& files, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   int number = files.FreeFile();
   files.OpenRandom(number, dos_name, kMailCntlRecordLength);
   return number;
 }
 
-int OpenMailText(Files& files, std::string_view dos_name) {
+int OpenMailText(Files& files, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   int number = files.FreeFile();
   files.OpenRandom(number, dos_name, kMailLineRecordLength);
   return number;
 }
 
-std::int64_t MailRecordCount(Files& files, int file) {
+std::int64_t MailRecordCount(Files& files, int file, std::source_location where) {
+  CallSite site(where);
   return files.Lof(file) / files.RecordLength(file);
 }
 
-std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter) {
+std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter,
+                          std::source_location where) {
+  CallSite site(where);
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t count = 0;
   for (std::int64_t k = 1; k <= records; ++k) {
@@ -98,14 +103,17 @@ std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter) {
   return count;
 }
 
-std::int64_t CountLetters(Files& files, const LetterFilter& filter) {
+std::int64_t CountLetters(Files& files, const LetterFilter& filter, std::source_location where) {
+  CallSite site(where);
   int index = OpenMailIndex(files);
   std::int64_t count = CountLetters(files, index, filter);
   files.Close(index);
   return count;
 }
 
-std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter) {
+std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter,
+                        std::source_location where) {
+  CallSite site(where);
   int index = OpenMailIndex(files);
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t count = 0;
@@ -117,7 +125,8 @@ std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter
   return found;
 }
 
-std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate) {
+std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate, std::source_location where) {
+  CallSite site(where);
   int index = OpenMailIndex(files);
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t slot = records + 1;
@@ -131,7 +140,9 @@ std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate) {
   return slot;
 }
 
-void WriteLetter(Files& files, std::int64_t slot, const Letter& letter) {
+void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
+                 std::source_location where) {
+  CallSite site(where);
   MailCntlRecord record;
   record.InUse = 1;
   record.FromUser = CheckedInt16(static_cast<double>(letter.from_user));
@@ -161,32 +172,39 @@ void WriteLetter(Files& files, std::int64_t slot, const Letter& letter) {
   files.Close(index);
 }
 
-MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot) {
+MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot, std::source_location where) {
+  CallSite site(where);
   int index = OpenMailIndex(files);
   MailCntlRecord record = DecodeMailCntl(files.Get(index, slot));
   files.Close(index);
   return record;
 }
 
-std::array<std::string, kLinesPerLetter> ReadLetterLines(Files& files,
-                                                        const MailCntlRecord& index) {
-  std::array<std::string, kLinesPerLetter> lines;
+std::vector<std::string> ReadLetterLines(Files& files, const MailCntlRecord& index, int most_lines,
+                                         std::source_location where) {
+  CallSite site(where);
+  std::int64_t span = std::int64_t{index.LastLine} - index.FirstLine + 1;
+  std::vector<std::string> lines(static_cast<size_t>(std::clamp<std::int64_t>(span, 0, most_lines)));
   int text = OpenMailText(files);
-  // The reader takes the range the index names, at most seven lines of it.
-  for (int j = 0; j < kLinesPerLetter && index.FirstLine + j <= index.LastLine; ++j) {
-    if (index.FirstLine + j < 1) continue;
-    lines[static_cast<size_t>(j)] = DecodeMailLine(files.Get(text, index.FirstLine + j)).Text;
+  std::int64_t records = MailRecordCount(files, text);
+  for (size_t j = 0; j < lines.size(); ++j) {
+    std::int64_t record = index.FirstLine + static_cast<std::int64_t>(j);
+    if (record >= 1 && record <= records) lines[j] = DecodeMailLine(files.Get(text, record)).Text;
   }
   files.Close(text);
   return lines;
 }
 
-void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes) {
+void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes,
+              std::source_location where) {
+  CallSite site(where);
   WriteInt16(record_bytes, 0, 0);
   files.Put(index, slot, record_bytes);
 }
 
-std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot) {
+std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot,
+                                         std::source_location where) {
+  CallSite site(where);
   int index = OpenMailIndex(files);
   std::string bytes = files.Get(index, slot);
   std::int64_t to_user = DecodeMailCntl(bytes).ToUser;
@@ -197,7 +215,8 @@ std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot) {
   return to_user;
 }
 
-bool IsUserInLog(Files& files, int log_file, std::int64_t user) {
+bool IsUserInLog(Files& files, int log_file, std::int64_t user, std::source_location where) {
+  CallSite site(where);
   return user >= 1 && user <= RecordCount(files, log_file);
 }
 
@@ -213,15 +232,19 @@ void SetMailWaiting(Files& files, int log_file, std::int64_t user, std::int16_t 
 
 }  // namespace
 
-void SetMailFlag(Files& files, int log_file, std::int64_t user) {
+void SetMailFlag(Files& files, int log_file, std::int64_t user, std::source_location where) {
+  CallSite site(where);
   SetMailWaiting(files, log_file, user, 1);
 }
 
-void ClearMailFlag(Files& files, int log_file, std::int64_t user) {
+void ClearMailFlag(Files& files, int log_file, std::int64_t user, std::source_location where) {
+  CallSite site(where);
   SetMailWaiting(files, log_file, user, 0);
 }
 
-void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user) {
+void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user,
+                             std::source_location where) {
+  CallSite site(where);
   if (!IsUserInLog(files, log_file, user)) return;
   if (CountLetters(files, LetterFilter{user}) > 0) return;
   ClearMailFlag(files, log_file, user);

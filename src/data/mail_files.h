@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -57,18 +59,25 @@ struct LetterFilter {
   bool Passes(const MailCntlRecord& record) const;
 };
 
-int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName);
-int OpenMailText(Files& files, std::string_view dos_name = kMailTextName);
-std::int64_t MailRecordCount(Files& files, int file);
+int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName,
+                  std::source_location where = std::source_location::current());
+int OpenMailText(Files& files, std::string_view dos_name = kMailTextName,
+                 std::source_location where = std::source_location::current());
+std::int64_t MailRecordCount(Files& files, int file,
+                             std::source_location where = std::source_location::current());
 
 // Letters in use that pass the filter.
-std::int64_t CountLetters(Files& files, const LetterFilter& filter);
-std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter);
+std::int64_t CountLetters(Files& files, const LetterFilter& filter,
+                          std::source_location where = std::source_location::current());
+std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter,
+                          std::source_location where = std::source_location::current());
 // The slot of the n-th letter in use that passes the filter, 0 when there is none.
-std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter);
+std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter,
+                        std::source_location where = std::source_location::current());
 // The first free slot, or one past the last. A caller that knows the slots
 // below `first_candidate` to be in use lets the search start there.
-std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate = 1);
+std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate = 1,
+                          std::source_location where = std::source_location::current());
 
 struct Letter {
   std::int64_t from_user = 0;
@@ -82,23 +91,35 @@ struct Letter {
 
 // The seven lines, then the index record. Nothing is written when the slot's
 // line numbers or the users do not fit their fields.
-void WriteLetter(Files& files, std::int64_t slot, const Letter& letter);
-MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot);
-std::array<std::string, kLinesPerLetter> ReadLetterLines(Files& files, const MailCntlRecord& index);
+void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
+                 std::source_location where = std::source_location::current());
+MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot,
+                            std::source_location where = std::source_location::current());
+// The texts of line records FirstLine to LastLine, at most `most_lines` of
+// them; a number Mail.dat holds no whole record under gives "" in its place.
+std::vector<std::string> ReadLetterLines(
+    Files& files, const MailCntlRecord& index, int most_lines,
+    std::source_location where = std::source_location::current());
 // Marks the slot of the open index free; `record_bytes`, the slot as read,
 // keep every other byte. Its lines stay until the slot is used again.
-void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes);
+void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes,
+              std::source_location where = std::source_location::current());
 // Frees the slot. Returns the addressee when that was the last letter to
 // them, whose MailWaiting is then for the caller to clear.
-std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot);
+std::optional<std::int64_t> DeleteLetter(
+    Files& files, std::int64_t slot, std::source_location where = std::source_location::current());
 
 // A letter from the game may name a user the log does not hold (0, negative,
 // past its end). Such a user has no MailWaiting: the calls below leave them be.
-bool IsUserInLog(Files& files, int log_file, std::int64_t user);
+bool IsUserInLog(Files& files, int log_file, std::int64_t user,
+                 std::source_location where = std::source_location::current());
 // The user's MailWaiting through the open user log.
-void SetMailFlag(Files& files, int log_file, std::int64_t user);
-void ClearMailFlag(Files& files, int log_file, std::int64_t user);
+void SetMailFlag(Files& files, int log_file, std::int64_t user,
+                 std::source_location where = std::source_location::current());
+void ClearMailFlag(Files& files, int log_file, std::int64_t user,
+                   std::source_location where = std::source_location::current());
 // MailWaiting back to 0 when no letter to the user is left.
-void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user);
+void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user,
+                             std::source_location where = std::source_location::current());
 
 }  // namespace trov

@@ -2,6 +2,7 @@
 
 #include "data/level_file.h"
 #include "data/record_bytes.h"
+#include "platform/failure.h"
 #include "platform/whole_file.h"
 
 namespace trov {
@@ -16,11 +17,14 @@ std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form) {
   return base;
 }
 
-std::string ReadMemoryCells(Files& files, int memory_file, int record) {
+std::string ReadMemoryCells(Files& files, int memory_file, int record, std::source_location where) {
+  CallSite site(where);
   return files.Get(memory_file, record).substr(0, kGridColumns);
 }
 
-void WriteMemoryCells(Files& files, int memory_file, int record, const std::string& cells) {
+void WriteMemoryCells(Files& files, int memory_file, int record, const std::string& cells,
+                      std::source_location where) {
+  CallSite site(where);
   std::string bytes = files.Get(memory_file, record);
   bytes.replace(0, kGridColumns, FixedWidth(cells, kGridColumns));
   files.Put(memory_file, record, bytes);
@@ -41,7 +45,8 @@ std::string MemoryFileBytes(std::string old_bytes, const LevelGrid& level_copy,
 }
 
 void ReplaceMemoryLayers(Files& files, std::string_view dos_name, const LevelGrid& level_copy,
-                         const LevelGrid& seen_map) {
+                         const LevelGrid& seen_map, std::source_location where) {
+  CallSite site(where);
   std::string old_bytes;
   if (files.Exists(dos_name)) {
     int memory_file = files.FreeFile();

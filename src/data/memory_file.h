@@ -5,6 +5,7 @@
 // game's and are kept as they are.
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "data/level_file.h"
@@ -26,9 +27,11 @@ enum class MemoryNameForm {
 std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form);
 
 // The 65 cells of record `record` of an open memory file.
-std::string ReadMemoryCells(Files& files, int memory_file, int record);
+std::string ReadMemoryCells(Files& files, int memory_file, int record,
+                            std::source_location where = std::source_location::current());
 // Replaces the 65 cells of a record, keeping its other bytes.
-void WriteMemoryCells(Files& files, int memory_file, int record, const std::string& cells);
+void WriteMemoryCells(Files& files, int memory_file, int record, const std::string& cells,
+                      std::source_location where = std::source_location::current());
 
 // A memory file's bytes with the cells of records 1 to 42 taken from the
 // level copy and the remembered map (each row's first 65 characters); every
@@ -39,6 +42,7 @@ std::string MemoryFileBytes(std::string old_bytes, const LevelGrid& level_copy,
 // result in the file's place whole, so the file is the old one or the new
 // one at every moment.
 void ReplaceMemoryLayers(Files& files, std::string_view dos_name, const LevelGrid& level_copy,
-                         const LevelGrid& seen_map);
+                         const LevelGrid& seen_map,
+                         std::source_location where = std::source_location::current());
 
 }  // namespace trov

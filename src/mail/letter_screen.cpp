@@ -1,7 +1,7 @@
 #include "mail/letter_screen.h"
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/number_text.h"
@@ -11,18 +11,17 @@ namespace {
 
 std::string UserNumberText(std::int16_t user) { return "<= User #" + NumberText(int{user}); }
 
-// The index names the line range; the text file gives at most seven lines of it.
-int LetterRows(const MailCntlRecord& index) {
-  int rows = index.LastLine - index.FirstLine + 1;
-  return std::clamp(rows, 0, kLinesPerLetter);
-}
+// The letter's lines start at row 9; two empty rows and the prompt follow
+// them, so the prompt on the last row leaves room for fourteen.
+constexpr int kFirstLetterRow = 9;
+constexpr int kMostLetterRows = Screen::kRows - 2 - kFirstLetterRow;
 
 }  // namespace
 
 void DrawLetterScreen(Context& cx, bool sysop_title, std::int64_t cur, std::int64_t count,
                       const MailCntlRecord& index, bool reply_offered) {
   Screen& screen = cx.m.screen;
-  std::array<std::string, kLinesPerLetter> lines = ReadLetterLines(cx.m.files, index);
+  std::vector<std::string> lines = ReadLetterLines(cx.m.files, index, kMostLetterRows);
   screen.Clear();
   std::string numbers = NumberText(static_cast<long long>(cur)) + " of" +
                         NumberText(static_cast<long long>(count));
@@ -40,9 +39,7 @@ void DrawLetterScreen(Context& cx, bool sysop_title, std::int64_t cur, std::int6
   screen.PrintLine("   From: " + index.FromName + UserNumberText(index.FromUser));
   screen.PrintLine("  Topic: " + index.Topic);
   screen.PrintLine();
-  for (int j = 0; j < LetterRows(index); ++j) {
-    screen.PrintLine("  " + lines[static_cast<size_t>(j)]);
-  }
+  for (const std::string& line : lines) screen.PrintLine("  " + line);
   screen.PrintLine();
   screen.PrintLine();
   screen.Print(reply_offered ? "  => N)ext, P)revious, D)elete, R)eply, Q)uit <="

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 
+#include "platform/location_number.h"
+
 namespace trov {
 
 Failure::Failure(int code, std::int32_t location, std::string detail)
@@ -11,8 +13,23 @@ Failure::Failure(int code, std::int32_t location, std::string detail)
   if (!detail_.empty()) what_ += ": " + detail_;
 }
 
+namespace {
+thread_local const std::source_location* outermost_call_site = nullptr;
+}  // namespace
+
+CallSite::CallSite(const std::source_location& where)
+    : where_(where), outermost_(outermost_call_site == nullptr) {
+  if (outermost_) outermost_call_site = &where_;
+}
+
+CallSite::~CallSite() {
+  if (outermost_) outermost_call_site = nullptr;
+}
+
 void Raise(int code, std::string detail, std::source_location where) {
-  throw Failure(code, static_cast<std::int32_t>(where.line()), std::move(detail));
+  const std::source_location& reported =
+      outermost_call_site != nullptr ? *outermost_call_site : where;
+  throw Failure(code, LocationNumber(reported), std::move(detail));
 }
 
 int ErrorCodeForErrno(int e, bool opening, bool parent_missing) {

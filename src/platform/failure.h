@@ -1,6 +1,7 @@
 #pragma once
-// The program's one failure: a platform error code and the source line that
-// raised it. Thrown anywhere, caught only by the shell's error trap.
+// The program's one failure: a platform error code and the place it is
+// reported from (platform/location_number.h). Thrown anywhere, caught only by
+// the shell's error trap.
 
 #include <cstdint>
 #include <exception>
@@ -51,6 +52,22 @@ class Failure : public std::exception {
   std::int32_t location_;
   std::string detail_;
   std::string what_;
+};
+
+// The statement an operation failed at is the call it made into the layers
+// below, not the line deep in them that found the fault. Those layers open a
+// CallSite with the caller's place; while one is open, a failure raised
+// beneath it reports the outermost one's place instead of its own.
+class CallSite {
+ public:
+  explicit CallSite(const std::source_location& where);
+  ~CallSite();
+  CallSite(const CallSite&) = delete;
+  CallSite& operator=(const CallSite&) = delete;
+
+ private:
+  std::source_location where_;
+  bool outermost_;
 };
 
 [[noreturn]] void Raise(int code, std::string detail = {},

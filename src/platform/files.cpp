@@ -29,24 +29,30 @@ Files::~Files() {
   for (auto& [number, file] : open_) host_.Close(file.fd);
 }
 
-int Files::FreeFile() const {
+int Files::FreeFile(std::source_location where) const {
+  CallSite site(where);
   for (int n = 1; n <= kMaxFileNumber; ++n) {
     if (!open_.count(n)) return n;
   }
   Raise(error_code::kTooManyFiles);
 }
 
-void Files::OpenRandom(int number, std::string_view dos_name, int record_length) {
+void Files::OpenRandom(int number, std::string_view dos_name, int record_length,
+                       std::source_location where) {
+  CallSite site(where);
   if (record_length < 1 || record_length > 32767) Raise(error_code::kBadRecordLength);
   Open(number, dos_name, FileMode::kRandom, record_length);
 }
-void Files::OpenInput(int number, std::string_view dos_name) {
+void Files::OpenInput(int number, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   Open(number, dos_name, FileMode::kInput, 1);
 }
-void Files::OpenOutput(int number, std::string_view dos_name) {
+void Files::OpenOutput(int number, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   Open(number, dos_name, FileMode::kOutput, 1);
 }
-void Files::OpenAppend(int number, std::string_view dos_name) {
+void Files::OpenAppend(int number, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   Open(number, dos_name, FileMode::kAppend, 1);
 }
 
@@ -126,12 +132,15 @@ void Files::AdoptDescriptor(int number, int fd, FileMode mode, int record_length
   open_.emplace(number, std::move(file));
 }
 
-void Files::OpenNewRandom(int number, std::string_view dos_name, int record_length) {
+void Files::OpenNewRandom(int number, std::string_view dos_name, int record_length,
+                          std::source_location where) {
+  CallSite site(where);
   if (record_length < 1 || record_length > 32767) Raise(error_code::kBadRecordLength);
   OpenNew(number, dos_name, FileMode::kRandom, record_length);
 }
 
-void Files::OpenNewOutput(int number, std::string_view dos_name) {
+void Files::OpenNewOutput(int number, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   OpenNew(number, dos_name, FileMode::kOutput, 1);
 }
 
@@ -163,7 +172,8 @@ void Files::OpenNew(int number, std::string_view dos_name, FileMode mode, int re
   }
 }
 
-void Files::Close(int number) {
+void Files::Close(int number, std::source_location where) {
+  CallSite site(where);
   auto it = open_.find(number);
   if (it == open_.end()) return;
   int fd = it->second.fd;
@@ -171,7 +181,8 @@ void Files::Close(int number) {
   if (host_.Close(fd) != 0) RaiseErrno(errno, false, false, "close");
 }
 
-void Files::CloseAll() {
+void Files::CloseAll(std::source_location where) {
+  CallSite site(where);
   int first_errno = 0;
   for (auto& [number, file] : open_) {
     if (host_.Close(file.fd) != 0 && first_errno == 0) first_errno = errno;
@@ -196,9 +207,13 @@ const Files::OpenFile& Files::Lookup(int number) const {
   return it->second;
 }
 
-int Files::RecordLength(int number) const { return Lookup(number).record_length; }
+int Files::RecordLength(int number, std::source_location where) const {
+  CallSite site(where);
+  return Lookup(number).record_length;
+}
 
-std::string Files::Get(int number, std::int64_t record) {
+std::string Files::Get(int number, std::int64_t record, std::source_location where) {
+  CallSite site(where);
   OpenFile& file = Lookup(number, FileMode::kRandom);
   if (record < 1) Raise(error_code::kBadRecordNumber);
   std::string bytes(static_cast<size_t>(file.record_length), '\0');
@@ -209,7 +224,9 @@ std::string Files::Get(int number, std::int64_t record) {
   return bytes;
 }
 
-std::string Files::GetRecords(int number, std::int64_t first, std::int64_t count) {
+std::string Files::GetRecords(int number, std::int64_t first, std::int64_t count,
+                              std::source_location where) {
+  CallSite site(where);
   OpenFile& file = Lookup(number, FileMode::kRandom);
   if (first < 1 || count < 0) Raise(error_code::kBadRecordNumber);
   std::string bytes(static_cast<size_t>(count * file.record_length), '\0');
@@ -220,7 +237,9 @@ std::string Files::GetRecords(int number, std::int64_t first, std::int64_t count
   return bytes;
 }
 
-void Files::Put(int number, std::int64_t record, std::string_view bytes) {
+void Files::Put(int number, std::int64_t record, std::string_view bytes,
+                std::source_location where) {
+  CallSite site(where);
   DeferSignals step;
   OpenFile& file = Lookup(number, FileMode::kRandom);
   if (record < 1) Raise(error_code::kBadRecordNumber);
@@ -247,7 +266,8 @@ void Files::Put(int number, std::int64_t record, std::string_view bytes) {
   }
 }
 
-std::int64_t Files::Lof(int number) {
+std::int64_t Files::Lof(int number, std::source_location where) {
+  CallSite site(where);
   const OpenFile& file = Lookup(number);
   off_t size = host_.Size(file.fd);
   if (size < 0) RaiseErrno(errno, false, false, "length");
@@ -272,13 +292,15 @@ int Files::PeekByte(OpenFile& file) {
   return static_cast<unsigned char>(file.buffer[static_cast<size_t>(in_buffer)]);
 }
 
-bool Files::Eof(int number) {
+bool Files::Eof(int number, std::source_location where) {
+  CallSite site(where);
   OpenFile& file = Lookup(number, FileMode::kInput);
   int next = PeekByte(file);
   return next < 0 || next == 26;
 }
 
-std::string Files::LineInput(int number) {
+std::string Files::LineInput(int number, std::source_location where) {
+  CallSite site(where);
   OpenFile& file = Lookup(number, FileMode::kInput);
   int next = PeekByte(file);
   if (next < 0 || next == 26) Raise(error_code::kInputPastEndOfFile);
@@ -297,7 +319,8 @@ std::string Files::LineInput(int number) {
   return line;
 }
 
-int Files::ReadByte(int number) {
+int Files::ReadByte(int number, std::source_location where) {
+  CallSite site(where);
   OpenFile& file = Lookup(number, FileMode::kInput);
   int next = PeekByte(file);
   if (next < 0 || next == 26) return -1;
@@ -305,7 +328,8 @@ int Files::ReadByte(int number) {
   return next;
 }
 
-void Files::Write(int number, std::string_view text) {
+void Files::Write(int number, std::string_view text, std::source_location where) {
+  CallSite site(where);
   DeferSignals step;
   OpenFile& file = Lookup(number, FileMode::kOutput, true);
   if (text.empty()) return;
@@ -318,7 +342,8 @@ void Files::Write(int number, std::string_view text) {
   file.position += static_cast<std::int64_t>(text.size());
 }
 
-void Files::WriteLine(int number, std::string_view text) {
+void Files::WriteLine(int number, std::string_view text, std::source_location where) {
+  CallSite site(where);
   std::string line(text);
   line += "\r\n";
   Write(number, line);
@@ -331,7 +356,8 @@ bool Files::IsOpenPath(const std::string& host_path) const {
   return false;
 }
 
-void Files::Kill(std::string_view dos_name) {
+void Files::Kill(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
   int exists = host_.Exists(name.host_path);
@@ -344,7 +370,8 @@ void Files::Kill(std::string_view dos_name) {
   change.Removed(NameOfPath(name.host_path));
 }
 
-int Files::KillPattern(std::string_view dos_pattern) {
+int Files::KillPattern(std::string_view dos_pattern, std::source_location where) {
+  CallSite site(where);
   // The pattern obeys the rules of a name: no "..", drive or "/" leads out of the game folder.
   SplitDosName(dos_pattern);
   std::string pattern(dos_pattern);
@@ -373,13 +400,17 @@ int Files::KillPattern(std::string_view dos_pattern) {
   return removed;
 }
 
-std::string Files::HostPath(std::string_view dos_name) { return Resolve(dos_name).host_path; }
+std::string Files::HostPath(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
+  return Resolve(dos_name).host_path;
+}
 
 ResolvedName Files::Resolve(std::string_view dos_name) {
   return ResolveDosName(host_, root_, dos_name, names_);
 }
 
-std::int64_t Files::RegularFileLength(std::string_view dos_name) {
+std::int64_t Files::RegularFileLength(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   const std::string what(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, what);
@@ -402,7 +433,8 @@ std::int64_t Files::RegularFileLength(std::string_view dos_name) {
   return opened.size;
 }
 
-bool Files::KillIfAllowed(std::string_view dos_name) {
+bool Files::KillIfAllowed(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
   FolderChange change(names_, host_, FolderOfPath(name.host_path));
@@ -414,13 +446,15 @@ bool Files::KillIfAllowed(std::string_view dos_name) {
   RaiseErrno(errno, true, name.parent_missing, "delete");
 }
 
-bool Files::Exists(std::string_view dos_name) {
+bool Files::Exists(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   return !name.parent_missing && host_.Exists(name.host_path) == 1 &&
          host_.IsDirectory(name.host_path) == 0;
 }
 
-void Files::MakeFolder(std::string_view dos_name) {
+void Files::MakeFolder(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, "folder " + std::string(dos_name));
   FolderChange change(names_, host_, FolderOfPath(name.host_path));
@@ -430,7 +464,8 @@ void Files::MakeFolder(std::string_view dos_name) {
   change.Added(NameOfPath(name.host_path));
 }
 
-void Files::RemoveFolder(std::string_view dos_name) {
+void Files::RemoveFolder(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   FolderChange in_parent(names_, host_, FolderOfPath(name.host_path));
   FileStatus status;
@@ -457,7 +492,9 @@ void Files::RemoveFolder(std::string_view dos_name) {
   in_parent.Removed(NameOfPath(name.host_path));
 }
 
-std::vector<Files::FolderEntry> Files::ListFolder(std::string_view dos_name) {
+std::vector<Files::FolderEntry> Files::ListFolder(std::string_view dos_name,
+                                                  std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   std::vector<DirectoryEntry> entries;
   if (host_.List(name.host_path, entries) != 0) {
@@ -472,7 +509,8 @@ std::vector<Files::FolderEntry> Files::ListFolder(std::string_view dos_name) {
   return result;
 }
 
-bool Files::FolderExists(std::string_view dos_name) {
+bool Files::FolderExists(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   return !name.parent_missing && host_.IsDirectory(name.host_path) == 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,78 +33,101 @@ class Files {
   const std::string& root() const { return root_; }
 
   // The lowest file number not in use (error 67 when all are).
-  int FreeFile() const;
+  int FreeFile(std::source_location where = std::source_location::current()) const;
   bool IsOpen(int number) const { return open_.count(number) != 0; }
 
   // Random access, read and write, created when missing. A name that is a
   // link opens the file it points at; a link to nothing, a pipe, a device or
   // a socket is error 75, never opened.
-  void OpenRandom(int number, std::string_view dos_name, int record_length);
-  void OpenInput(int number, std::string_view dos_name);
-  void OpenOutput(int number, std::string_view dos_name);  // created or emptied
-  void OpenAppend(int number, std::string_view dos_name);  // created when missing
+  void OpenRandom(int number, std::string_view dos_name, int record_length,
+                  std::source_location where = std::source_location::current());
+  void OpenInput(int number, std::string_view dos_name,
+                 std::source_location where = std::source_location::current());
+  // Created or emptied.
+  void OpenOutput(int number, std::string_view dos_name,
+                  std::source_location where = std::source_location::current());
+  // Created when missing.
+  void OpenAppend(int number, std::string_view dos_name,
+                  std::source_location where = std::source_location::current());
   // A work file of the program's own, created new and exclusively: whatever
   // stands under the name first is deleted (a link itself, never what it
   // points at).
-  void OpenNewRandom(int number, std::string_view dos_name, int record_length);
-  void OpenNewOutput(int number, std::string_view dos_name);
-  void Close(int number);
-  void CloseAll();
+  void OpenNewRandom(int number, std::string_view dos_name, int record_length,
+                     std::source_location where = std::source_location::current());
+  void OpenNewOutput(int number, std::string_view dos_name,
+                     std::source_location where = std::source_location::current());
+  void Close(int number, std::source_location where = std::source_location::current());
+  void CloseAll(std::source_location where = std::source_location::current());
 
   // Record `record` (from 1); the part past the end of the file reads as zeros.
-  std::string Get(int number, std::int64_t record);
+  std::string Get(int number, std::int64_t record,
+                  std::source_location where = std::source_location::current());
   // Records `first` to `first + count - 1` in one read, as `count` Gets would give them.
-  std::string GetRecords(int number, std::int64_t first, std::int64_t count);
-  void Put(int number, std::int64_t record, std::string_view bytes);
-  std::int64_t Lof(int number);
-  int RecordLength(int number) const;
+  std::string GetRecords(int number, std::int64_t first, std::int64_t count,
+                         std::source_location where = std::source_location::current());
+  void Put(int number, std::int64_t record, std::string_view bytes,
+           std::source_location where = std::source_location::current());
+  std::int64_t Lof(int number, std::source_location where = std::source_location::current());
+  int RecordLength(int number, std::source_location where = std::source_location::current()) const;
 
   // Text input: true at the physical end or before a byte 26.
-  bool Eof(int number);
+  bool Eof(int number, std::source_location where = std::source_location::current());
   // Up to CR LF (or a lone CR or LF); error 62 when at the end already.
-  std::string LineInput(int number);
+  std::string LineInput(int number, std::source_location where = std::source_location::current());
   // The next byte of a text input file, or -1 at the end (a byte 26 included).
-  int ReadByte(int number);
+  int ReadByte(int number, std::source_location where = std::source_location::current());
   // Text output.
-  void Write(int number, std::string_view text);
-  void WriteLine(int number, std::string_view text);
+  void Write(int number, std::string_view text,
+             std::source_location where = std::source_location::current());
+  void WriteLine(int number, std::string_view text,
+                 std::source_location where = std::source_location::current());
 
   // Deletes one file: 53 when there is none, 55 when it is open.
-  void Kill(std::string_view dos_name);
+  void Kill(std::string_view dos_name,
+            std::source_location where = std::source_location::current());
   // Deletes the regular files matching a pattern such as "TrovData\Game*.dat";
   // returns how many went.
-  int KillPattern(std::string_view dos_pattern);
+  int KillPattern(std::string_view dos_pattern,
+                  std::source_location where = std::source_location::current());
   // The host path that a DOS name names now.
-  std::string HostPath(std::string_view dos_name);
+  std::string HostPath(std::string_view dos_name,
+                       std::source_location where = std::source_location::current());
   // The same with whether a folder on the way is missing. Folders searched for
   // another spelling are listed once in the life of this object; the changes
   // made here, and by the whole-file copies given it, are kept in the index.
   ResolvedName Resolve(std::string_view dos_name);
   NameIndex& names() { return names_; }
   // Whether a regular file of that name exists, without creating anything.
-  bool Exists(std::string_view dos_name);
+  bool Exists(std::string_view dos_name,
+              std::source_location where = std::source_location::current());
   // The length of the regular file a name names, read-only and creating
   // nothing; -1 when there is none (a link to nothing included). Error 76 for
   // a missing folder, 75 for a folder, a pipe, a device or a socket.
-  std::int64_t RegularFileLength(std::string_view dos_name);
+  std::int64_t RegularFileLength(std::string_view dos_name,
+                                 std::source_location where = std::source_location::current());
   // Deletes one file unless the system refuses for want of rights (false,
   // the file stays); any other failure is raised.
-  bool KillIfAllowed(std::string_view dos_name);
+  bool KillIfAllowed(std::string_view dos_name,
+                     std::source_location where = std::source_location::current());
   // Whether a host path is open under a number.
   bool IsOpenHostPath(const std::string& host_path) const { return IsOpenPath(host_path); }
 
   // Folders, for the program's own backups.
-  void MakeFolder(std::string_view dos_name);
+  void MakeFolder(std::string_view dos_name,
+                  std::source_location where = std::source_location::current());
   // Removes a folder and the regular files in it (nothing deeper); a link in
   // the folder's place is removed itself.
-  void RemoveFolder(std::string_view dos_name);
+  void RemoveFolder(std::string_view dos_name,
+                    std::source_location where = std::source_location::current());
   // The names in a folder, sorted; folders and regular files only.
   struct FolderEntry {
     std::string name;
     bool is_folder = false;
   };
-  std::vector<FolderEntry> ListFolder(std::string_view dos_name);
-  bool FolderExists(std::string_view dos_name);
+  std::vector<FolderEntry> ListFolder(std::string_view dos_name,
+                                      std::source_location where = std::source_location::current());
+  bool FolderExists(std::string_view dos_name,
+                    std::source_location where = std::source_location::current());
 
  private:
   struct OpenFile {

@@ -241,7 +241,7 @@ TEST(ReadLetter, TheIndexRecordAndTheLinesItNames) {
   tm.WriteFile("Mail.dat", text);
   MailCntlRecord second = ReadMailCntl(tm.files, 2);
   EXPECT_EQ(second.Topic, Padded("Two", 30));
-  auto lines = ReadLetterLines(tm.files, second);
+  auto lines = ReadLetterLines(tm.files, second, 7);
   for (int j = 0; j < 7; ++j) EXPECT_EQ(lines[j], Padded("line " + std::to_string(8 + j), 55));
   EXPECT_EQ(tm.files.FreeFile(), 1);
 }

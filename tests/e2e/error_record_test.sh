@@ -29,6 +29,15 @@ else
   expect_line 5 '^    BugSW was  0$'
   expect_line 6 '^  Runtime Reported --- Error #= 75 \.\.\.\.\. Path/File access error$'
   expect_line 7 '^  Error Line #= [0-9]+$'
+  # Read the way the README says, the number names the sign-on's open of the user log.
+  n=${lines[6]#  Error Line #= }
+  source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+  place=$(cd "$source_tree" &&
+    echo "$(find src -name '*.cpp' | LC_ALL=C sort | sed -n "$((n / 10000))p"):$((n % 10000))")
+  [[ ${place%%:*} == src/shell/sysop_sign_on.cpp ]] ||
+    fail "Error Line # $n names $place, not the sign-on"
+  sed -n "${place##*:}p" "$source_tree/${place%%:*}" | grep -q 'OpenUserLog(' ||
+    fail "line ${place##*:} of the sign-on is not its open of the user log"
 fi
 pane_shows "  ********* START OF ERROR RECORD **********" ||
   fail "the error record is not on the screen after the program ended"
