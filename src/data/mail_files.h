@@ -2,6 +2,7 @@
 // The mail index MailCntl.dat (118-byte letter slots) and the mail text
 // Mail.dat (57-byte lines): the letter in slot k owns lines 7k-6 to 7k.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -50,16 +51,36 @@ std::int16_t LastLineOfSlot(std::int64_t slot);
 
 // A slot holds a letter only while its InUse is 1; any other value is free.
 bool IsLetterInUse(const MailCntlRecord& record);
+bool IsLetterInUse(std::string_view record_bytes);
 
 // Which letters a count or search takes: every letter, or those to one user.
 struct LetterFilter {
   std::optional<std::int64_t> to_user;
   bool Passes(const MailCntlRecord& record) const;
+  bool Passes(std::string_view record_bytes) const;
 };
 
 int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName);
 int OpenMailText(Files& files, std::string_view dos_name = kMailTextName);
 std::int64_t MailRecordCount(Files& files, int file);
+
+// Index records taken by one read when a scan passes many of them.
+inline constexpr std::int64_t kIndexRecordsPerRead = 256;
+
+// Calls visit(slot, record_bytes) for slots `from` to `to` of the open index,
+// many records per read, until visit returns false.
+template <typename Visit>
+void WalkIndex(Files& files, int index, std::int64_t from, std::int64_t to, Visit&& visit) {
+  for (std::int64_t first = std::max<std::int64_t>(from, 1); first <= to;
+       first += kIndexRecordsPerRead) {
+    std::int64_t count = std::min(kIndexRecordsPerRead, to - first + 1);
+    std::string block = files.GetRecords(index, first, count);
+    for (std::int64_t k = 0; k < count; ++k) {
+      std::string_view bytes(block.data() + k * kMailCntlRecordLength, kMailCntlRecordLength);
+      if (!visit(first + k, bytes)) return;
+    }
+  }
+}
 
 // Letters in use that pass the filter.
 std::int64_t CountLetters(Files& files, const LetterFilter& filter);
@@ -69,6 +90,8 @@ std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter
 // The first free slot, or one past the last. A caller that knows the slots
 // below `first_candidate` to be in use lets the search start there.
 std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate = 1);
+// The same through an open index.
+std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate);
 
 struct Letter {
   std::int64_t from_user = 0;
@@ -83,6 +106,8 @@ struct Letter {
 // The seven lines, then the index record. Nothing is written when the slot's
 // line numbers or the users do not fit their fields.
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter);
+// The same through the open index and text, which stay open.
+void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter);
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot);
 std::array<std::string, kLinesPerLetter> ReadLetterLines(Files& files, const MailCntlRecord& index);
 // Marks the slot of the open index free; `record_bytes`, the slot as read,

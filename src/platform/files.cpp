@@ -239,6 +239,34 @@ void Files::Put(int number, std::int64_t record, std::string_view bytes) {
   }
 }
 
+void Files::PutRecords(int number, std::int64_t first, std::string_view bytes) {
+  DeferSignals step;
+  OpenFile& file = Lookup(number, FileMode::kRandom);
+  if (first < 1) Raise(error_code::kBadRecordNumber);
+  if (bytes.size() % static_cast<size_t>(file.record_length) != 0) {
+    Raise(error_code::kBadRecordLength);
+  }
+  if (bytes.empty()) return;
+  off_t offset = static_cast<off_t>((first - 1) * file.record_length);
+  // As for one record: a failure puts the old bytes back, so every record of
+  // the run is the old one or the new one.
+  std::string old_bytes(bytes.size(), '\0');
+  ssize_t old_count = host_.ReadAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
+  if (old_count < 0) RaiseErrno(errno, false, false, "read");
+  old_bytes.resize(static_cast<size_t>(old_count));
+  off_t old_size = offset + old_count;
+  if (old_count == 0) {
+    old_size = host_.Size(file.fd);
+    if (old_size < 0) RaiseErrno(errno, false, false, "length");
+  }
+  if (host_.WriteAt(file.fd, bytes.data(), bytes.size(), offset) < 0) {
+    int e = errno;
+    if (!old_bytes.empty()) host_.WriteAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
+    if (old_bytes.size() < bytes.size()) host_.Truncate(file.fd, old_size);
+    RaiseErrno(e, false, false, "write");
+  }
+}
+
 std::int64_t Files::Lof(int number) {
   const OpenFile& file = Lookup(number);
   off_t size = host_.Size(file.fd);

@@ -53,6 +53,8 @@ class Files {
   // Records `first` to `first + count - 1` in one read, as `count` Gets would give them.
   std::string GetRecords(int number, std::int64_t first, std::int64_t count);
   void Put(int number, std::int64_t record, std::string_view bytes);
+  // Whole records from `first` on in one write; each lands whole or not at all.
+  void PutRecords(int number, std::int64_t first, std::string_view bytes);
   std::int64_t Lof(int number);
   int RecordLength(int number) const;
 
