@@ -154,4 +154,34 @@ StepByStepPlacing StepByStepCountPlayers(Context& cx, int log_file, std::int64_t
   return placing;
 }
 
+void StepByStepStepBack(Context& cx, int log_file, std::int64_t& current_user) {
+  int wraps = 0;
+  while (true) {
+    if (wraps > 1) {
+      current_user = 1;
+      return;
+    }
+    --current_user;
+    if (current_user > 1) {
+      if (ReadUser(cx.m.files, log_file, current_user).Status == 1) return;
+    } else {
+      ++wraps;
+      current_user = RecordCount(cx.m.files, log_file) + 1;
+    }
+  }
+}
+
+std::int64_t StepByStepRecordShown(Context& cx, int log_file, std::int64_t current_user) {
+  // Nothing writes the log during the walk, so one count stands for the count
+  // the display makes at every step.
+  if (StepByStepCountPlayers(cx, log_file, 1).players < 1) return 0;
+  std::int64_t records = RecordCount(cx.m.files, log_file);
+  while (true) {
+    if (current_user > records) current_user = 1;
+    if (ReadUser(cx.m.files, log_file, current_user).Status == 1) return current_user;
+    ++current_user;
+    if (current_user > records) current_user = 1;
+  }
+}
+
 }  // namespace trov::test
