@@ -64,16 +64,19 @@ int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName);
 int OpenMailText(Files& files, std::string_view dos_name = kMailTextName);
 std::int64_t MailRecordCount(Files& files, int file);
 
-// Index records taken by one read when a scan passes many of them.
+// Index records taken by one read when a scan passes many of them; a scan
+// starts with a few and doubles them, as most searches stop early.
 inline constexpr std::int64_t kIndexRecordsPerRead = 256;
+inline constexpr std::int64_t kIndexRecordsFirstRead = 8;
 
 // Calls visit(slot, record_bytes) for slots `from` to `to` of the open index,
 // many records per read, until visit returns false.
 template <typename Visit>
 void WalkIndex(Files& files, int index, std::int64_t from, std::int64_t to, Visit&& visit) {
+  std::int64_t per_read = kIndexRecordsFirstRead;
   for (std::int64_t first = std::max<std::int64_t>(from, 1); first <= to;
-       first += kIndexRecordsPerRead) {
-    std::int64_t count = std::min(kIndexRecordsPerRead, to - first + 1);
+       first += per_read, per_read = std::min(2 * per_read, kIndexRecordsPerRead)) {
+    std::int64_t count = std::min(per_read, to - first + 1);
     std::string block = files.GetRecords(index, first, count);
     for (std::int64_t k = 0; k < count; ++k) {
       std::string_view bytes(block.data() + k * kMailCntlRecordLength, kMailCntlRecordLength);

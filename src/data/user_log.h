@@ -22,8 +22,10 @@ std::int64_t UserCount(Files& files, int log_file);
 UserRecord ReadUser(Files& files, int log_file, std::int64_t record);
 void WriteUser(Files& files, int log_file, std::int64_t record, const UserRecord& user);
 
-// Log records taken by one read when a walk passes many of them.
+// Log records taken by one read when a walk passes many of them; a walk
+// starts with a few and doubles them, as most walks stop early.
 inline constexpr std::int64_t kUserRecordsPerRead = 512;
+inline constexpr std::int64_t kUserRecordsFirstRead = 8;
 
 // Calls visit(record, status) for records `from` to `to`, downwards when `from`
 // is the greater, many records per read, until visit returns false. Records
@@ -35,9 +37,10 @@ void WalkStatus(Files& files, int log_file, std::int64_t from, std::int64_t to, 
   std::int64_t low = std::min(from, to);
   std::int64_t high = std::max(from, to);
   std::int64_t left = high - low + 1;
-  while (left > 0) {
+  for (std::int64_t per_read = kUserRecordsFirstRead; left > 0;
+       per_read = std::min(2 * per_read, kUserRecordsPerRead)) {
     ThrowIfSignalled();  // a huge log must not hold a signal up
-    std::int64_t count = std::min(kUserRecordsPerRead, left);
+    std::int64_t count = std::min(per_read, left);
     std::int64_t first = down ? low + left - count : high - left + 1;
     std::string block = files.GetRecords(log_file, first, count);
     for (std::int64_t i = 0; i < count; ++i) {

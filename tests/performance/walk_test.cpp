@@ -113,7 +113,8 @@ TEST(Walks, StepBackLandsWhereTheRecordByRecordStepLands) {
 // 40,000 free records between the walk's start and the only player.
 TEST(Walks, AWalkOverARunOfFreeRecordsReadsTheLogInRuns) {
   constexpr std::int64_t kRecords = 40001;
-  const std::int64_t most_reads = kRecords / kUserRecordsPerRead + 4;
+  // The first reads of a walk are smaller; a dozen more covers them.
+  const std::int64_t most_reads = kRecords / kUserRecordsPerRead + 12;
   test::FaultHost host;
   TestMachine tm(host);
   tm.WriteFile("Trov.Log", LogWithPlayersAt(kRecords, {1}));
