@@ -307,28 +307,31 @@ std::unique_ptr<TestMachine> MachineWithFreeRun(std::int64_t free) {
   return tm;
 }
 
-// N from the sysop: the search passes every free record and wraps to record 1.
-void BM_NextOverFreeRun(benchmark::State& state) {
+// A walk from the sysop's record over the free run, timed alone.
+template <typename Walk>
+void WalkOverFreeRun(benchmark::State& state, Walk walk) {
   auto tm = MachineWithFreeRun(state.range(0));
   int log_file = OpenUserLog(tm->files);
-  for (auto _ : state) {
-    std::int64_t current = 2;
-    ShowUserStatus(tm->cx, log_file, current);
-    benchmark::DoNotOptimize(current);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(walk(*tm, log_file));
   tm->files.Close(log_file);
 }
 
-// L from the sysop: both wraps over the free records, then record 1.
+// N: the search passes every free record and wraps to record 1.
+void BM_NextOverFreeRun(benchmark::State& state) {
+  WalkOverFreeRun(state, [](TestMachine& tm, int log_file) {
+    std::int64_t current = 2;
+    ShowUserStatus(tm.cx, log_file, current);
+    return current;
+  });
+}
+
+// L: both wraps over the free records, then record 1.
 void BM_LastOverFreeRun(benchmark::State& state) {
-  auto tm = MachineWithFreeRun(state.range(0));
-  int log_file = OpenUserLog(tm->files);
-  for (auto _ : state) {
+  WalkOverFreeRun(state, [](TestMachine& tm, int log_file) {
     std::int64_t current = 1;
-    StepBack(tm->files, log_file, current);
-    benchmark::DoNotOptimize(current);
-  }
-  tm->files.Close(log_file);
+    StepBack(tm.files, log_file, current);
+    return current;
+  });
 }
 
 // The whole operation on a fresh copy of the game per run; the bytes it wrote

@@ -213,30 +213,11 @@ std::string Files::GetRecords(int number, std::int64_t first, std::int64_t count
 }
 
 void Files::Put(int number, std::int64_t record, std::string_view bytes) {
-  DeferSignals step;
   OpenFile& file = Lookup(number, FileMode::kRandom);
-  if (record < 1) Raise(error_code::kBadRecordNumber);
   if (bytes.size() > static_cast<size_t>(file.record_length)) Raise(error_code::kBadRecordLength);
   std::string whole(bytes);
   whole.resize(static_cast<size_t>(file.record_length), '\0');
-  off_t offset = static_cast<off_t>((record - 1) * file.record_length);
-  // A full disk can take part of a record and then fail; the old bytes are
-  // put back so the file holds the old record or the new one, never half.
-  std::string old_bytes(whole.size(), '\0');
-  ssize_t old_count = host_.ReadAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
-  if (old_count < 0) RaiseErrno(errno, false, false, "read");
-  old_bytes.resize(static_cast<size_t>(old_count));
-  off_t old_size = offset + old_count;
-  if (old_count == 0) {
-    old_size = host_.Size(file.fd);
-    if (old_size < 0) RaiseErrno(errno, false, false, "length");
-  }
-  if (host_.WriteAt(file.fd, whole.data(), whole.size(), offset) < 0) {
-    int e = errno;
-    if (!old_bytes.empty()) host_.WriteAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
-    if (old_bytes.size() < whole.size()) host_.Truncate(file.fd, old_size);
-    RaiseErrno(e, false, false, "write");
-  }
+  PutRecords(number, record, whole);
 }
 
 void Files::PutRecords(int number, std::int64_t first, std::string_view bytes) {
@@ -248,8 +229,8 @@ void Files::PutRecords(int number, std::int64_t first, std::string_view bytes) {
   }
   if (bytes.empty()) return;
   off_t offset = static_cast<off_t>((first - 1) * file.record_length);
-  // As for one record: a failure puts the old bytes back, so every record of
-  // the run is the old one or the new one.
+  // A full disk can take part of a write and then fail; the old bytes are
+  // put back so each record holds the old bytes or the new ones, never half.
   std::string old_bytes(bytes.size(), '\0');
   ssize_t old_count = host_.ReadAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
   if (old_count < 0) RaiseErrno(errno, false, false, "read");
