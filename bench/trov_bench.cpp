@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/game_generator.h"
+#include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "levels/make_trov.h"
 #include "levels/view_level.h"
@@ -313,6 +314,106 @@ BENCHMARK(BM_LookupOtherSpelling)->Apply(Sizes);
 BENCHMARK(BM_LookupOtherSpellingByListing)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Converter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Viewer)->Unit(benchmark::kMillisecond);
+
+
+// ---- Records in runs: the walks over free log records, and the bytes the
+// compaction and sending to all write, beside the floor of writing them once.
+
+// A host that counts the bytes written, for the floors of the two writers.
+class CountingHost : public PosixFiles {
+ public:
+  ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
+    written_ += static_cast<std::int64_t>(size);
+    return PosixFiles::WriteAt(fd, buffer, size, offset);
+  }
+  std::int64_t written() const { return written_; }
+
+ private:
+  std::int64_t written_ = 0;
+};
+
+// Record 1 the sysop, then `free` free records: the walk of the issue.
+std::unique_ptr<TestMachine> MachineWithFreeRun(std::int64_t free) {
+  auto tm = std::make_unique<TestMachine>();
+  UserRecord sysop = NewUserRecord();
+  sysop.UserName = FixedWidth("SYSOP", 31);
+  sysop.Status = 1;
+  std::string log = EncodeUserRecord(sysop);
+  log.resize(static_cast<size_t>(free + 1) * kUserRecordLength, '\0');
+  tm->WriteFile("Trov.Log", log);
+  tm->cx.state.SysopNumber = 1;
+  return tm;
+}
+
+// A walk from the sysop's record over the free run, timed alone.
+template <typename Walk>
+void WalkOverFreeRun(benchmark::State& state, Walk walk) {
+  auto tm = MachineWithFreeRun(state.range(0));
+  int log_file = OpenUserLog(tm->files);
+  for (auto _ : state) benchmark::DoNotOptimize(walk(*tm, log_file));
+  tm->files.Close(log_file);
+}
+
+// N: the search passes every free record and wraps to record 1.
+void BM_NextOverFreeRun(benchmark::State& state) {
+  WalkOverFreeRun(state, [](TestMachine& tm, int log_file) {
+    std::int64_t current = 2;
+    ShowUserStatus(tm.cx, log_file, current);
+    return current;
+  });
+}
+
+// L: both wraps over the free records, then record 1.
+void BM_LastOverFreeRun(benchmark::State& state) {
+  WalkOverFreeRun(state, [](TestMachine& tm, int log_file) {
+    std::int64_t current = 1;
+    StepBack(tm.files, log_file, current);
+    return current;
+  });
+}
+
+// The whole operation on a fresh copy of the game per run; the bytes it wrote
+// are reported as `bytes_written`.
+template <typename Operation>
+void CountedRuns(benchmark::State& state, const fs::path& game, Operation operation) {
+  std::int64_t written = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CountingHost host;
+    auto tm = std::make_unique<TestMachine>(host);
+    fs::copy(game, tm->dir.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    tm->cx.state.SysopNumber = 1;
+    state.ResumeTiming();
+    operation(*tm);
+    state.PauseTiming();
+    written = host.written();
+    tm.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_written"] = static_cast<double>(written);
+}
+
+// 4,681 slots, half free.
+void BM_CompactFullIndex(benchmark::State& state) {
+  CountedRuns(state, TheTemplates().Get("compact", 10000, CompactShape(10000)),
+              [](TestMachine& tm) { CompressMail(tm.cx); });
+}
+
+// 4,000 players: the copies of one letter.
+void BM_SendToAllPlayers(benchmark::State& state) {
+  CountedRuns(state, TheTemplates().Get("send", 10000, SendShape(10000)), [](TestMachine& tm) {
+    tm.keyboard.Type("News\rThe dungeon closes at noon.\r/M\r");
+    SendMailToAll(tm.cx);
+  });
+}
+
+BENCHMARK(BM_NextOverFreeRun)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastOverFreeRun)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactFullIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendToAllPlayers)->Unit(benchmark::kMillisecond);
+
+// ---- end of the runs block
 
 }  // namespace
 }  // namespace trov::bench

@@ -69,8 +69,14 @@ std::int16_t LastLineOfSlot(std::int64_t slot) {
 
 bool IsLetterInUse(const MailCntlRecord& record) { return record.InUse == 1; }
 
+bool IsLetterInUse(std::string_view record_bytes) { return ReadInt16(record_bytes, 0) == 1; }
+
 bool LetterFilter::Passes(const MailCntlRecord& record) const {
   return IsLetterInUse(record) && (!to_user || record.ToUser == *to_user);
+}
+
+bool LetterFilter::Passes(std::string_view record_bytes) const {
+  return IsLetterInUse(record_bytes) && (!to_user || ReadInt16(record_bytes, 4) == *to_user);
 }
 
 int OpenMailIndex(Files& files, std::string_view dos_name, std::source_location where) {
@@ -92,14 +98,14 @@ std::int64_t MailRecordCount(Files& files, int file, std::source_location where)
   return files.Lof(file) / files.RecordLength(file);
 }
 
-std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter,
-                          std::source_location where) {
+std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter, std::source_location where) {
   CallSite site(where);
-  std::int64_t records = MailRecordCount(files, index);
   std::int64_t count = 0;
-  for (std::int64_t k = 1; k <= records; ++k) {
-    if (filter.Passes(DecodeMailCntl(files.Get(index, k)))) ++count;
-  }
+  WalkIndex(files, index, 1, MailRecordCount(files, index),
+            [&](std::int64_t, std::string_view bytes) {
+              if (filter.Passes(bytes)) ++count;
+              return true;
+            });
   return count;
 }
 
@@ -111,38 +117,44 @@ std::int64_t CountLetters(Files& files, const LetterFilter& filter, std::source_
   return count;
 }
 
-std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter,
-                        std::source_location where) {
+std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter, std::source_location where) {
   CallSite site(where);
   int index = OpenMailIndex(files);
-  std::int64_t records = MailRecordCount(files, index);
   std::int64_t count = 0;
   std::int64_t found = 0;
-  for (std::int64_t k = 1; k <= records && found == 0; ++k) {
-    if (filter.Passes(DecodeMailCntl(files.Get(index, k))) && ++count == n) found = k;
-  }
+  WalkIndex(files, index, 1, MailRecordCount(files, index),
+            [&](std::int64_t k, std::string_view bytes) {
+              if (filter.Passes(bytes) && ++count == n) found = k;
+              return found == 0;
+            });
   files.Close(index);
   return found;
+}
+
+std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate, std::source_location where) {
+  CallSite site(where);
+  std::int64_t records = MailRecordCount(files, index);
+  std::int64_t slot = records + 1;
+  WalkIndex(files, index, std::max<std::int64_t>(first_candidate, 1), records,
+            [&](std::int64_t k, std::string_view bytes) {
+              if (IsLetterInUse(bytes)) return true;
+              slot = k;
+              return false;
+            });
+  return slot;
 }
 
 std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate, std::source_location where) {
   CallSite site(where);
   int index = OpenMailIndex(files);
-  std::int64_t records = MailRecordCount(files, index);
-  std::int64_t slot = records + 1;
-  for (std::int64_t k = std::max<std::int64_t>(first_candidate, 1); k <= records; ++k) {
-    if (!IsLetterInUse(DecodeMailCntl(files.Get(index, k)))) {
-      slot = k;
-      break;
-    }
-  }
+  std::int64_t slot = AllocateSlot(files, index, first_candidate);
   files.Close(index);
   return slot;
 }
 
-void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
-                 std::source_location where) {
-  CallSite site(where);
+namespace {
+
+MailCntlRecord IndexRecordOf(std::int64_t slot, const Letter& letter) {
   MailCntlRecord record;
   record.InUse = 1;
   record.FromUser = CheckedInt16(static_cast<double>(letter.from_user));
@@ -156,16 +168,38 @@ void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
   record.Word112 = 1;
   record.FirstLine = FirstLineOfSlot(slot);
   record.LastLine = LastLineOfSlot(slot);
+  return record;
+}
+
+std::string LineRecordsOf(const Letter& letter) {
+  std::string lines;
+  for (const std::string& text : letter.lines) {
+    MailLineRecord line;
+    line.InUse = 1;
+    line.Text = FixedWidth(text, 55);
+    lines += EncodeMailLine(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter, std::source_location where) {
+  CallSite site(where);
+  MailCntlRecord record = IndexRecordOf(slot, letter);
   // The lines go down before the index record that makes the letter live: a
   // stop in between leaves the slot free, never a letter showing old text.
   DeferSignals letter_step;
+  files.PutRecords(text, record.FirstLine, LineRecordsOf(letter));
+  files.Put(index, slot, EncodeMailCntl(record));
+}
+
+void WriteLetter(Files& files, std::int64_t slot, const Letter& letter, std::source_location where) {
+  CallSite site(where);
+  MailCntlRecord record = IndexRecordOf(slot, letter);
+  DeferSignals letter_step;
   int text = OpenMailText(files);
-  for (int j = 1; j <= kLinesPerLetter; ++j) {
-    MailLineRecord line;
-    line.InUse = 1;
-    line.Text = FixedWidth(letter.lines[static_cast<size_t>(j - 1)], 55);
-    files.Put(text, record.FirstLine - 1 + j, EncodeMailLine(line));
-  }
+  files.PutRecords(text, record.FirstLine, LineRecordsOf(letter));
   files.Close(text);
   int index = OpenMailIndex(files);
   files.Put(index, slot, EncodeMailCntl(record));
@@ -195,15 +229,13 @@ std::vector<std::string> ReadLetterLines(Files& files, const MailCntlRecord& ind
   return lines;
 }
 
-void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes,
-              std::source_location where) {
+void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes, std::source_location where) {
   CallSite site(where);
   WriteInt16(record_bytes, 0, 0);
   files.Put(index, slot, record_bytes);
 }
 
-std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot,
-                                         std::source_location where) {
+std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot, std::source_location where) {
   CallSite site(where);
   int index = OpenMailIndex(files);
   std::string bytes = files.Get(index, slot);
@@ -242,8 +274,7 @@ void ClearMailFlag(Files& files, int log_file, std::int64_t user, std::source_lo
   SetMailWaiting(files, log_file, user, 0);
 }
 
-void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user,
-                             std::source_location where) {
+void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user, std::source_location where) {
   CallSite site(where);
   if (!IsUserInLog(files, log_file, user)) return;
   if (CountLetters(files, LetterFilter{user}) > 0) return;

@@ -2,13 +2,14 @@
 // The mail index MailCntl.dat (118-byte letter slots) and the mail text
 // Mail.dat (57-byte lines): the letter in slot k owns lines 7k-6 to 7k.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <source_location>
 #include <string>
-#include <string_view>
 #include <vector>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -52,32 +53,58 @@ std::int16_t LastLineOfSlot(std::int64_t slot);
 
 // A slot holds a letter only while its InUse is 1; any other value is free.
 bool IsLetterInUse(const MailCntlRecord& record);
+bool IsLetterInUse(std::string_view record_bytes);
 
 // Which letters a count or search takes: every letter, or those to one user.
 struct LetterFilter {
   std::optional<std::int64_t> to_user;
   bool Passes(const MailCntlRecord& record) const;
+  bool Passes(std::string_view record_bytes) const;
 };
 
 int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName,
-                  std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 int OpenMailText(Files& files, std::string_view dos_name = kMailTextName,
-                 std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 std::int64_t MailRecordCount(Files& files, int file,
-                             std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
+
+// Index records taken by one read when a scan passes many of them; a scan
+// starts with a few and doubles them, as most searches stop early.
+inline constexpr std::int64_t kIndexRecordsPerRead = 256;
+inline constexpr std::int64_t kIndexRecordsFirstRead = 8;
+
+// Calls visit(slot, record_bytes) for slots `from` to `to` of the open index,
+// many records per read, until visit returns false.
+template <typename Visit>
+void WalkIndex(Files& files, int index, std::int64_t from, std::int64_t to, Visit&& visit) {
+  std::int64_t per_read = kIndexRecordsFirstRead;
+  for (std::int64_t first = std::max<std::int64_t>(from, 1); first <= to;
+       first += per_read, per_read = std::min(2 * per_read, kIndexRecordsPerRead)) {
+    std::int64_t count = std::min(per_read, to - first + 1);
+    std::string block = files.GetRecords(index, first, count);
+    for (std::int64_t k = 0; k < count; ++k) {
+      std::string_view bytes(block.data() + k * kMailCntlRecordLength, kMailCntlRecordLength);
+      if (!visit(first + k, bytes)) return;
+    }
+  }
+}
 
 // Letters in use that pass the filter.
 std::int64_t CountLetters(Files& files, const LetterFilter& filter,
-                          std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter,
-                          std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 // The slot of the n-th letter in use that passes the filter, 0 when there is none.
 std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter,
-                        std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 // The first free slot, or one past the last. A caller that knows the slots
 // below `first_candidate` to be in use lets the search start there.
 std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate = 1,
-                          std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
+// The same through an open index.
+std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate,
+    std::source_location where = std::source_location::current());
 
 struct Letter {
   std::int64_t from_user = 0;
@@ -92,9 +119,12 @@ struct Letter {
 // The seven lines, then the index record. Nothing is written when the slot's
 // line numbers or the users do not fit their fields.
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
-                 std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
+// The same through the open index and text, which stay open.
+void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter,
+    std::source_location where = std::source_location::current());
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot,
-                            std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 // The texts of line records FirstLine to LastLine, at most `most_lines` of
 // them; a number Mail.dat holds no whole record under gives "" in its place.
 std::vector<std::string> ReadLetterLines(
@@ -103,23 +133,23 @@ std::vector<std::string> ReadLetterLines(
 // Marks the slot of the open index free; `record_bytes`, the slot as read,
 // keep every other byte. Its lines stay until the slot is used again.
 void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes,
-              std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 // Frees the slot. Returns the addressee when that was the last letter to
 // them, whose MailWaiting is then for the caller to clear.
-std::optional<std::int64_t> DeleteLetter(
-    Files& files, std::int64_t slot, std::source_location where = std::source_location::current());
+std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot,
+    std::source_location where = std::source_location::current());
 
 // A letter from the game may name a user the log does not hold (0, negative,
 // past its end). Such a user has no MailWaiting: the calls below leave them be.
 bool IsUserInLog(Files& files, int log_file, std::int64_t user,
-                 std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 // The user's MailWaiting through the open user log.
 void SetMailFlag(Files& files, int log_file, std::int64_t user,
-                 std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 void ClearMailFlag(Files& files, int log_file, std::int64_t user,
-                   std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 // MailWaiting back to 0 when no letter to the user is left.
 void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user,
-                             std::source_location where = std::source_location::current());
+    std::source_location where = std::source_location::current());
 
 }  // namespace trov

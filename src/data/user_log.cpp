@@ -20,11 +20,11 @@ std::int64_t RecordCount(Files& files, int log_file, std::source_location where)
 std::int64_t UserCount(Files& files, int log_file, std::source_location where) {
   CallSite site(where);
   std::int64_t count = 0;
-  std::int64_t records = RecordCount(files, log_file);
-  for (std::int64_t r = 1; r <= records; ++r) {
-    ThrowIfSignalled();  // a huge log must not hold a signal up
-    if (ReadUser(files, log_file, r).Status == 1) ++count;
-  }
+  WalkStatus(files, log_file, 1, RecordCount(files, log_file),
+             [&](std::int64_t, std::int16_t status) {
+               if (status == 1) ++count;
+               return true;
+             });
   return count;
 }
 
@@ -37,6 +37,27 @@ void WriteUser(Files& files, int log_file, std::int64_t record, const UserRecord
                std::source_location where) {
   CallSite site(where);
   files.Put(log_file, record, EncodeUserRecord(user));
+}
+
+namespace {
+
+std::int64_t FirstPlayer(Files& files, int log_file, std::int64_t from, std::int64_t to) {
+  std::int64_t found = 0;
+  WalkStatus(files, log_file, from, to, [&](std::int64_t record, std::int16_t status) {
+    if (status == 1) found = record;
+    return found == 0;
+  });
+  return found;
+}
+
+}  // namespace
+
+std::int64_t NextPlayer(Files& files, int log_file, std::int64_t from, std::int64_t to) {
+  return from > to ? 0 : FirstPlayer(files, log_file, from, to);
+}
+
+std::int64_t PreviousPlayer(Files& files, int log_file, std::int64_t from, std::int64_t to) {
+  return from < to ? 0 : FirstPlayer(files, log_file, from, to);
 }
 
 }  // namespace trov

@@ -1,12 +1,16 @@
 #pragma once
 // The user log's shared rules: records from 1, counts, players in use.
 
+#include <algorithm>
 #include <cstdint>
 #include <source_location>
+#include <string>
 #include <string_view>
 
+#include "data/record_bytes.h"
 #include "data/user_record.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace trov {
 
@@ -23,5 +27,40 @@ UserRecord ReadUser(Files& files, int log_file, std::int64_t record,
                     std::source_location where = std::source_location::current());
 void WriteUser(Files& files, int log_file, std::int64_t record, const UserRecord& user,
                std::source_location where = std::source_location::current());
+
+// Log records taken by one read when a walk passes many of them; a walk
+// starts with a few and doubles them, as most walks stop early.
+inline constexpr std::int64_t kUserRecordsPerRead = 512;
+inline constexpr std::int64_t kUserRecordsFirstRead = 8;
+
+// Calls visit(record, status) for records `from` to `to`, downwards when `from`
+// is the greater, many records per read, until visit returns false. Records
+// past the end of the file read as free (Status 0).
+template <typename Visit>
+void WalkStatus(Files& files, int log_file, std::int64_t from, std::int64_t to, Visit&& visit) {
+  if (from < 1 || to < 1) return;
+  bool down = from > to;
+  std::int64_t low = std::min(from, to);
+  std::int64_t high = std::max(from, to);
+  std::int64_t left = high - low + 1;
+  for (std::int64_t per_read = kUserRecordsFirstRead; left > 0;
+       per_read = std::min(2 * per_read, kUserRecordsPerRead)) {
+    ThrowIfSignalled();  // a huge log must not hold a signal up
+    std::int64_t count = std::min(per_read, left);
+    std::int64_t first = down ? low + left - count : high - left + 1;
+    std::string block = files.GetRecords(log_file, first, count);
+    for (std::int64_t i = 0; i < count; ++i) {
+      std::int64_t k = down ? count - 1 - i : i;
+      std::string_view record(block.data() + k * kUserRecordLength, kUserRecordLength);
+      if (!visit(first + k, ReadInt16(record, 0))) return;
+    }
+    left -= count;
+  }
+}
+
+// The first record from `from` up to `to` with Status 1, or 0.
+std::int64_t NextPlayer(Files& files, int log_file, std::int64_t from, std::int64_t to);
+// The last record from `from` down to `to` with Status 1, or 0.
+std::int64_t PreviousPlayer(Files& files, int log_file, std::int64_t from, std::int64_t to);
 
 }  // namespace trov

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "data/mail_files.h"
 #include "mail/mail_letter_map.h"
@@ -28,16 +27,23 @@ Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from,
   Hole hole;
   std::int64_t records = MailRecordCount(files, index);
   std::int64_t live_seen = from - 1;
-  std::int64_t k = from;
-  for (; k <= records && live_seen < live; ++k) {
-    if (!IsLetterInUse(DecodeMailCntl(files.Get(index, k)))) break;
+  WalkIndex(files, index, from, records, [&](std::int64_t k, std::string_view bytes) {
+    if (live_seen >= live) return false;
+    if (!IsLetterInUse(bytes)) {
+      hole.free_slot = k;
+      return false;
+    }
     ++live_seen;
-  }
-  if (k > records || live_seen >= live) return hole;
-  for (std::int64_t s = std::max(k, free_above) + 1; s <= records; ++s) {
-    if (IsLetterInUse(DecodeMailCntl(files.Get(index, s)))) return Hole{k, s};
-  }
-  return hole;  // only free records are left above the letters
+    return true;
+  });
+  if (hole.free_slot == 0) return hole;
+  WalkIndex(files, index, std::max(hole.free_slot, free_above) + 1, records,
+            [&](std::int64_t s, std::string_view bytes) {
+              if (IsLetterInUse(bytes)) hole.live_slot = s;
+              return hole.live_slot == 0;
+            });
+  // Only free records above the letters: nothing to move.
+  return hole.live_slot == 0 ? Hole{} : hole;
 }
 
 // The letter in `live_slot` changes places with the free record in
@@ -45,28 +51,27 @@ Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from,
 // copied into the hole first, then the letter is written there, then its old
 // slot is freed: a stop at any point leaves the letter live with its own
 // lines, at worst in both slots.
-void MoveLetterDown(Files& files, int index, const Hole& hole) {
+void MoveLetterDown(Files& files, int index, int text, const Hole& hole) {
   std::string free_bytes = files.Get(index, hole.free_slot);
   MailCntlRecord letter = DecodeMailCntl(files.Get(index, hole.live_slot));
   letter.FirstLine = FirstLineOfSlot(hole.free_slot);
   letter.LastLine = LastLineOfSlot(hole.free_slot);
 
-  int text = OpenMailText(files);
   std::int64_t from = kLinesPerLetter * (hole.live_slot - 1) + 1;
-  std::int64_t to = letter.FirstLine;
-  for (int j = 0; j < kLinesPerLetter; ++j) files.Put(text, to + j, files.Get(text, from + j));
-  files.Close(text);
-
+  files.PutRecords(text, letter.FirstLine, files.GetRecords(text, from, kLinesPerLetter));
   files.Put(index, hole.free_slot, EncodeMailCntl(letter));
   files.Put(index, hole.live_slot, free_bytes);
-  files.Close(index);
 }
 
 // Records 1 to `records` of an open file into a fresh work file; closes both.
 void CopyToWorkFile(Files& files, int source, std::int64_t records) {
+  constexpr std::int64_t kRecordsPerCopy = 1024;
   int work = files.FreeFile();
   files.OpenNewRandom(work, kWorkFile, files.RecordLength(source));
-  for (std::int64_t k = 1; k <= records; ++k) files.Put(work, k, files.Get(source, k));
+  for (std::int64_t first = 1; first <= records; first += kRecordsPerCopy) {
+    std::int64_t count = std::min(kRecordsPerCopy, records - first + 1);
+    files.PutRecords(work, first, files.GetRecords(source, first, count));
+  }
   files.Close(source);
   files.Close(work);
 }
@@ -117,22 +122,23 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
   MailLetterMap here;
   MailLetterMap& map = letters ? *letters : here;
   map.Update(files, index, records);
-  std::vector<std::int64_t> every_slot;
-  if (!letters) {
-    every_slot.reserve(static_cast<size_t>(std::max<std::int64_t>(records, 0)));
-    for (std::int64_t k = 1; k <= records; ++k) every_slot.push_back(k);
-  }
-  for (std::int64_t k : letters ? map.SlotsOf(user) : every_slot) {
-    std::string bytes = files.Get(index, k);
+  auto delete_if_theirs = [&](std::int64_t k, std::string_view bytes) {
+    if (!IsLetterInUse(bytes)) return true;
     MailCntlRecord record = DecodeMailCntl(bytes);
-    if (!IsLetterInUse(record)) continue;
     if (record.ToUser == user) {
-      FreeSlot(files, index, k, bytes);
+      FreeSlot(files, index, k, std::string(bytes));
       --map.LettersTo(user);
     } else if (record.FromUser == user) {
-      FreeSlot(files, index, k, bytes);
+      FreeSlot(files, index, k, std::string(bytes));
       if (--map.LettersTo(record.ToUser) == 0) ClearMailFlag(files, log_file, record.ToUser);
     }
+    return true;
+  };
+  if (letters) {
+    for (std::int64_t k : map.SlotsOf(user)) delete_if_theirs(k, files.Get(index, k));
+  } else {
+    // Only the slot in hand is written, so the records read ahead stay true.
+    WalkIndex(files, index, 1, records, delete_if_theirs);
   }
   files.Close(index);
 }
@@ -160,18 +166,22 @@ void CompressMail(Context& cx) {
   // letters keep their order and the files agree after every pass.
   // After a move the letters fill the slots up to the hole and the slots from
   // there up to the letter's old one are free, so no search starts again at 1.
+  // Both files stay open across the passes: every write goes straight to the
+  // file, so a stop between passes finds them agreeing all the same.
   std::int64_t from = 1;
   std::int64_t free_above = 0;
+  index = OpenMailIndex(files);
+  int text = OpenMailText(files);
   while (true) {
     // A second signal waits for the pass, which leaves the files agreeing.
     DeferSignals pass;
-    index = OpenMailIndex(files);
     Hole hole = FindHole(files, index, live, from, free_above);
     if (hole.free_slot == 0) break;
-    MoveLetterDown(files, index, hole);
+    MoveLetterDown(files, index, text, hole);
     from = hole.free_slot + 1;
     free_above = hole.live_slot;
   }
+  files.Close(text);
   CutIndex(files, index, live);
   CutText(files, live);
 }

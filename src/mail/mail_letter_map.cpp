@@ -9,13 +9,14 @@ void MailLetterMap::Update(Files& files, int index, std::int64_t records) {
   records_ = records;
   slots_.clear();
   letters_to_.clear();
-  for (std::int64_t k = 1; k <= records; ++k) {
-    MailCntlRecord record = DecodeMailCntl(files.Get(index, k));
-    if (!IsLetterInUse(record)) continue;
+  WalkIndex(files, index, 1, records, [&](std::int64_t k, std::string_view bytes) {
+    if (!IsLetterInUse(bytes)) return true;
+    MailCntlRecord record = DecodeMailCntl(bytes);
     ++letters_to_[record.ToUser];
     slots_[record.ToUser].push_back(k);
     if (record.FromUser != record.ToUser) slots_[record.FromUser].push_back(k);
-  }
+    return true;
+  });
 }
 
 const std::vector<std::int64_t>& MailLetterMap::SlotsOf(std::int64_t user) const {

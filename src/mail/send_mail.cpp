@@ -4,11 +4,10 @@
 #include "console/console.h"
 
 namespace trov {
+namespace {
 
-std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
-                         const ComposedLetter& letter, std::int64_t first_candidate) {
-  Files& files = cx.m.files;
-  std::int64_t slot = AllocateSlot(files, first_candidate);
+Letter CopyFor(Context& cx, std::int64_t user, std::string_view to_name,
+               const ComposedLetter& letter) {
   Letter copy;
   copy.from_user = cx.state.SysopNumber;
   copy.to_user = user;
@@ -17,7 +16,35 @@ std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::stri
   copy.sent_date = cx.m.clock.Date();
   copy.topic = letter.topic;
   copy.lines = letter.lines;
-  WriteLetter(files, slot, copy);
+  return copy;
+}
+
+// The mail files of a run of copies, opened with the first copy: a run that
+// writes nothing leaves no mail file behind. A failure leaves them to the
+// program's failure path, which closes every file.
+struct OpenMailFiles {
+  int index = 0;  // 0 while not open
+  int text = 0;
+  void OpenIfClosed(Files& files) {
+    if (index != 0) return;
+    index = OpenMailIndex(files);
+    text = OpenMailText(files);
+  }
+  void CloseIfOpen(Files& files) {
+    if (index == 0) return;
+    files.Close(text);
+    files.Close(index);
+    index = text = 0;
+  }
+};
+
+}  // namespace
+
+std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
+                         const ComposedLetter& letter, std::int64_t first_candidate) {
+  Files& files = cx.m.files;
+  std::int64_t slot = AllocateSlot(files, first_candidate);
+  WriteLetter(files, slot, CopyFor(cx, user, to_name, letter));
   SetMailFlag(files, log_file, user);
   return slot;
 }
@@ -45,14 +72,20 @@ void SendMailToAll(Context& cx) {
     files.Close(log_file);
     return;
   }
-  // Nothing frees a slot between two copies, so each search for a free slot
-  // starts past the slot the copy before took.
+  // Only the copies change the mail files while they stay open, and none
+  // frees a slot, so each search for a free slot starts past the last taken.
+  OpenMailFiles mail;
   std::int64_t first_candidate = 1;
-  for (std::int64_t user = 1; user <= records; ++user) {
-    if (ReadUser(files, log_file, user).Status == 1) {
-      first_candidate = DeliverCopy(cx, log_file, user, kAllPlayers, letter, first_candidate) + 1;
-    }
-  }
+  WalkStatus(files, log_file, 1, records, [&](std::int64_t user, std::int16_t status) {
+    if (status != 1) return true;
+    mail.OpenIfClosed(files);
+    std::int64_t slot = AllocateSlot(files, mail.index, first_candidate);
+    WriteLetter(files, mail.index, mail.text, slot, CopyFor(cx, user, kAllPlayers, letter));
+    SetMailFlag(files, log_file, user);
+    first_candidate = slot + 1;
+    return true;
+  });
+  mail.CloseIfOpen(files);
   files.Close(log_file);
 }
 

@@ -240,16 +240,27 @@ std::string Files::GetRecords(int number, std::int64_t first, std::int64_t count
 void Files::Put(int number, std::int64_t record, std::string_view bytes,
                 std::source_location where) {
   CallSite site(where);
-  DeferSignals step;
   OpenFile& file = Lookup(number, FileMode::kRandom);
-  if (record < 1) Raise(error_code::kBadRecordNumber);
   if (bytes.size() > static_cast<size_t>(file.record_length)) Raise(error_code::kBadRecordLength);
   std::string whole(bytes);
   whole.resize(static_cast<size_t>(file.record_length), '\0');
-  off_t offset = static_cast<off_t>((record - 1) * file.record_length);
-  // A full disk can take part of a record and then fail; the old bytes are
-  // put back so the file holds the old record or the new one, never half.
-  std::string old_bytes(whole.size(), '\0');
+  PutRecords(number, record, whole);
+}
+
+void Files::PutRecords(int number, std::int64_t first, std::string_view bytes,
+                       std::source_location where) {
+  CallSite site(where);
+  DeferSignals step;
+  OpenFile& file = Lookup(number, FileMode::kRandom);
+  if (first < 1) Raise(error_code::kBadRecordNumber);
+  if (bytes.size() % static_cast<size_t>(file.record_length) != 0) {
+    Raise(error_code::kBadRecordLength);
+  }
+  if (bytes.empty()) return;
+  off_t offset = static_cast<off_t>((first - 1) * file.record_length);
+  // A full disk can take part of a write and then fail; the old bytes are
+  // put back so each record holds the old bytes or the new ones, never half.
+  std::string old_bytes(bytes.size(), '\0');
   ssize_t old_count = host_.ReadAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
   if (old_count < 0) RaiseErrno(errno, false, false, "read");
   old_bytes.resize(static_cast<size_t>(old_count));
@@ -258,10 +269,10 @@ void Files::Put(int number, std::int64_t record, std::string_view bytes,
     old_size = host_.Size(file.fd);
     if (old_size < 0) RaiseErrno(errno, false, false, "length");
   }
-  if (host_.WriteAt(file.fd, whole.data(), whole.size(), offset) < 0) {
+  if (host_.WriteAt(file.fd, bytes.data(), bytes.size(), offset) < 0) {
     int e = errno;
     if (!old_bytes.empty()) host_.WriteAt(file.fd, old_bytes.data(), old_bytes.size(), offset);
-    if (old_bytes.size() < whole.size()) host_.Truncate(file.fd, old_size);
+    if (old_bytes.size() < bytes.size()) host_.Truncate(file.fd, old_size);
     RaiseErrno(e, false, false, "write");
   }
 }

@@ -67,6 +67,9 @@ class Files {
                          std::source_location where = std::source_location::current());
   void Put(int number, std::int64_t record, std::string_view bytes,
            std::source_location where = std::source_location::current());
+  // Whole records from `first` on in one write; each lands whole or not at all.
+  void PutRecords(int number, std::int64_t first, std::string_view bytes,
+                  std::source_location where = std::source_location::current());
   std::int64_t Lof(int number, std::source_location where = std::source_location::current());
   int RecordLength(int number, std::source_location where = std::source_location::current()) const;
 

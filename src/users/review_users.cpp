@@ -9,7 +9,6 @@
 #include "levels/view_level.h"
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
-#include "platform/signals.h"
 #include "console/console.h"
 #include "users/edit_status.h"
 #include "users/show_user_status.h"
@@ -52,25 +51,6 @@ void ShowMissingLog(Context& cx) {
   HitAnyKey(cx, 14, 22);
 }
 
-// Record 1 comes only after two wraps, when records 2 to the last hold no player.
-void StepBack(Files& files, int log_file, std::int64_t& current_user) {
-  int wraps = 0;
-  while (true) {
-    ThrowIfSignalled();  // the walk may cross a whole sparse log
-    if (wraps > 1) {
-      current_user = 1;
-      return;
-    }
-    --current_user;
-    if (current_user > 1) {
-      if (ReadUser(files, log_file, current_user).Status == 1) return;
-    } else {
-      ++wraps;
-      current_user = RecordCount(files, log_file) + 1;
-    }
-  }
-}
-
 void StepForward(std::int64_t record_count, std::int64_t& current_user) {
   ++current_user;
   // ShowUserStatus goes on from here to the next record in use.
@@ -84,6 +64,15 @@ void DisplayTrov(Context& cx, int log_file, const std::int64_t current_user) {
 }
 
 }  // namespace
+
+void StepBack(Files& files, int log_file, std::int64_t& current_user) {
+  if (std::int64_t below = PreviousPlayer(files, log_file, current_user - 1, 2)) {
+    current_user = below;
+    return;
+  }
+  std::int64_t last = PreviousPlayer(files, log_file, RecordCount(files, log_file), 2);
+  current_user = last != 0 ? last : 1;
+}
 
 ReviewChoice ReviewMenu(Context& cx) {
   Screen& screen = cx.m.screen;

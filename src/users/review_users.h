@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "console/context.h"
+#include "platform/files.h"
 
 namespace trov {
 
@@ -23,5 +26,8 @@ enum class ReviewChoice {
 
 // The options menu over the status screen; waits for a letter or a code.
 ReviewChoice ReviewMenu(Context& cx);
+// L: the player below, down to record 2, else the last player from the end of
+// the log down to record 2, else record 1.
+void StepBack(Files& files, int log_file, std::int64_t& current_user);
 
 }  // namespace trov

@@ -1,13 +1,11 @@
 #include "users/show_user_status.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "data/day_number.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
-#include "platform/signals.h"
 #include "console/number_text.h"
 
 namespace trov {
@@ -15,25 +13,32 @@ namespace {
 
 constexpr char kDownArrow = '\x19';
 
+// The record shown and its place among the players.
 struct Placing {
   std::int64_t players = 0;
-  std::int64_t position = 0;  // 0 while `record` is not in use
+  std::int64_t record = 0;    // the first player at or after the record asked for, else the first
+  std::int64_t position = 0;
 };
 
-Placing CountPlayers(Files& files, int log_file, std::int64_t record_count, std::int64_t record) {
-  // The log is read in blocks, and only the Status word of each record looked at.
-  constexpr std::int64_t kBlock = 512;
+// One pass over the Status words settles what a search record by record,
+// counting the whole log again at every free record it passes, would find.
+Placing PlaceNextPlayer(Files& files, int log_file, std::int64_t record_count,
+                        std::int64_t asked_for) {
   Placing placing;
-  for (std::int64_t first = 1; first <= record_count; first += kBlock) {
-    ThrowIfSignalled();  // a huge log must not hold a signal up
-    std::int64_t count = std::min(kBlock, record_count - first + 1);
-    std::string block = files.GetRecords(log_file, first, count);
-    for (std::int64_t k = 0; k < count; ++k) {
-      std::string_view bytes(block.data() + k * kUserRecordLength, kUserRecordLength);
-      if (ReadInt16(bytes, 0) != 1) continue;
-      ++placing.players;
-      if (first + k == record) placing.position = placing.players;
+  std::int64_t first_player = 0;
+  WalkStatus(files, log_file, 1, record_count, [&](std::int64_t record, std::int16_t status) {
+    if (status != 1) return true;
+    ++placing.players;
+    if (first_player == 0) first_player = record;
+    if (placing.record == 0 && record >= asked_for) {
+      placing.record = record;
+      placing.position = placing.players;
     }
+    return true;
+  });
+  if (placing.record == 0 && first_player != 0) {
+    placing.record = first_player;  // past the last player the search wraps to record 1
+    placing.position = 1;
   }
   return placing;
 }
@@ -91,24 +96,17 @@ void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placin
 
 void ShowUserStatus(Context& cx, int log_file, std::int64_t& current_user) {
   Files& files = cx.m.files;
-  while (true) {
-    // The search for the next player may walk a whole sparse log.
-    ThrowIfSignalled();
-    std::int64_t record_count = RecordCount(files, log_file);
-    if (current_user > record_count) current_user = 1;
-    Placing placing = CountPlayers(files, log_file, record_count, current_user);
-    if (placing.players < 1) {
-      current_user = 0;
-      return;
-    }
-    UserRecord user = ReadUser(files, log_file, current_user);
-    if (user.Status == 1) {
-      Draw(cx, user, current_user, placing);
-      return;
-    }
-    ++current_user;
-    if (current_user > record_count) current_user = 1;
+  std::int64_t record_count = RecordCount(files, log_file);
+  if (current_user > record_count) current_user = 1;
+  Placing placing = PlaceNextPlayer(files, log_file, record_count, current_user);
+  if (placing.players < 1) {
+    current_user = 0;
+    return;
   }
+  // A record number below 1 fails its read, as it always has.
+  if (current_user < 1) ReadUser(files, log_file, current_user);
+  current_user = placing.record;
+  Draw(cx, ReadUser(files, log_file, current_user), current_user, placing);
 }
 
 }  // namespace trov

@@ -22,6 +22,7 @@
 #include "console/number_text.h"
 #include "support/test_machine.h"
 #include "users/show_user_status.h"
+#include "users/zap_user.h"
 
 namespace trov {
 namespace {
@@ -156,6 +157,100 @@ TEST(Differential, SendingToAllMatchesASearchFromTheFirstSlotForEveryCopy) {
     test::StepByStepSendToAll(pair.slow.cx, letter);
     ExpectSameFiles(pair.fast, pair.slow, c.name);
     ExpectIndexChanged(pair.fast, shape, c.name);
+  }
+}
+
+// The memory files as real games have them: spelt as the zap asks, spelt
+// "GameN.DAT", or missing for every third player (made at the next visit).
+enum class MemoryFiles { kAsTheZapAsks, kOtherSpelling, kAThirdMissing };
+
+struct MemoryCase {
+  const char* name;
+  MemoryFiles memory;
+};
+
+const MemoryCase kMemoryCases[] = {
+    {"memory files spelt as the zap asks", MemoryFiles::kAsTheZapAsks},
+    {"memory files spelt GameN.DAT", MemoryFiles::kOtherSpelling},
+    {"a third of the players without one", MemoryFiles::kAThirdMissing},
+};
+
+void WriteGameWith(const fs::path& dir, GameShape shape, MemoryFiles memory) {
+  shape.memory_files = true;
+  shape.memory_extension = memory == MemoryFiles::kOtherSpelling ? ".DAT" : ".dat";
+  bench::WriteGame(dir, shape);
+  if (memory != MemoryFiles::kAThirdMissing) return;
+  for (int n = 1; n <= shape.players; n += 3) {
+    fs::remove(dir / "TrovData" / ("Game" + std::to_string(n) + ".dat"));
+  }
+}
+
+struct MemoryPair {
+  TestMachine fast;
+  TestMachine slow;
+  MemoryPair(const GameShape& shape, MemoryFiles memory) {
+    WriteGameWith(fast.dir.path(), shape, memory);
+    WriteGameWith(slow.dir.path(), shape, memory);
+    for (TestMachine* tm : {&fast, &slow}) {
+      tm->cx.state.SysopNumber = 1;
+      tm->cx.state.AutoMode = 1;
+    }
+  }
+};
+
+// The players in use in every second record: with and without a memory file,
+// each spelling, with and without letters.
+std::vector<std::int64_t> PlayersToZap(TestMachine& tm, int log_file) {
+  std::vector<std::int64_t> users;
+  WalkStatus(tm.files, log_file, 2, RecordCount(tm.files, log_file),
+             [&](std::int64_t record, std::int16_t status) {
+               if (status == 1 && record % 2 == 0) users.push_back(record);
+               return true;
+             });
+  return users;
+}
+
+TEST(Differential, ZappingManyPlayersMatchesTheStepByStepZapOverEveryMemoryFileShape) {
+  for (const Case* mail_shape : {&kCases[1], &kCases[5]}) {
+    const Case& c = *mail_shape;
+    for (const MemoryCase& m : kMemoryCases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + m.name);
+      MemoryPair pair(c.shape, m.memory);
+      int fast_log = OpenUserLog(pair.fast.files);
+      int slow_log = OpenUserLog(pair.slow.files);
+      std::vector<std::int64_t> users = PlayersToZap(pair.fast, fast_log);
+      ASSERT_GT(users.size(), 10u);
+      MailLetterMap letters;
+      for (std::int64_t user : users) {
+        ZapUser(pair.fast.cx, fast_log, user, &letters);
+        test::StepByStepZap(pair.slow.cx, slow_log, user);
+      }
+      pair.fast.files.Close(fast_log);
+      pair.slow.files.Close(slow_log);
+      ExpectSameFiles(pair.fast, pair.slow, c.name);
+      // Guards against two runs that both left the memory files alone.
+      TestMachine fresh;
+      WriteGameWith(fresh.dir.path(), c.shape, m.memory);
+      EXPECT_LT(Contents(pair.fast.dir.path()).size(), Contents(fresh.dir.path()).size());
+    }
+  }
+}
+
+// Mail operations over games with memory files leave every memory file as it was.
+TEST(Differential, SendingAndCompactingMatchOverEveryMemoryFileShape) {
+  for (const MemoryCase& m : kMemoryCases) {
+    SCOPED_TRACE(m.name);
+    MemoryPair pair(kCases[5].shape, m.memory);
+    const char* keys = "Notice\rThe gates close at dusk.\r/M\r";
+    pair.fast.keyboard.Type(keys);
+    SendMailToAll(pair.fast.cx);
+    CompressMail(pair.fast.cx);
+    pair.slow.keyboard.Type(keys);
+    ComposedLetter letter = ComposeLetter(pair.slow.cx, kAllPlayers);
+    ASSERT_FALSE(letter.abandoned);
+    test::StepByStepSendToAll(pair.slow.cx, letter);
+    test::StepByStepCompressMail(pair.slow.cx);
+    ExpectSameFiles(pair.fast, pair.slow, m.name);
   }
 }
 

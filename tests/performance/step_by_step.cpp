@@ -1,5 +1,8 @@
 #include "performance/step_by_step.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "data/mail_files.h"
@@ -152,6 +155,62 @@ StepByStepPlacing StepByStepCountPlayers(Context& cx, int log_file, std::int64_t
     if (r == record) placing.position = placing.players;
   }
   return placing;
+}
+
+namespace {
+
+std::string Folded(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+}  // namespace
+
+void StepByStepZap(Context& cx, int log_file, std::int64_t record) {
+  namespace fs = std::filesystem;
+  Files& files = cx.m.files;
+  StepByStepDeleteUserMail(cx, record, log_file);
+  const std::string wanted = Folded("Game" + std::to_string(record) + ".dat");
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(files.root()) / "TrovData")) {
+    if (entry.is_regular_file() && Folded(entry.path().filename().string()) == wanted) {
+      fs::remove(entry.path());
+      break;
+    }
+  }
+  UserRecord user = ReadUser(files, log_file, record);
+  user.Status = 0;
+  WriteUser(files, log_file, record, user);
+}
+
+void StepByStepStepBack(Context& cx, int log_file, std::int64_t& current_user) {
+  int wraps = 0;
+  while (true) {
+    if (wraps > 1) {
+      current_user = 1;
+      return;
+    }
+    --current_user;
+    if (current_user > 1) {
+      if (ReadUser(cx.m.files, log_file, current_user).Status == 1) return;
+    } else {
+      ++wraps;
+      current_user = RecordCount(cx.m.files, log_file) + 1;
+    }
+  }
+}
+
+std::int64_t StepByStepRecordShown(Context& cx, int log_file, std::int64_t current_user) {
+  // Nothing writes the log during the walk, so one count stands for the count
+  // the display makes at every step.
+  if (StepByStepCountPlayers(cx, log_file, 1).players < 1) return 0;
+  std::int64_t records = RecordCount(cx.m.files, log_file);
+  while (true) {
+    if (current_user > records) current_user = 1;
+    if (ReadUser(cx.m.files, log_file, current_user).Status == 1) return current_user;
+    ++current_user;
+    if (current_user > records) current_user = 1;
+  }
 }
 
 }  // namespace trov::test

@@ -22,5 +22,13 @@ struct StepByStepPlacing {
   std::int64_t position = 0;
 };
 StepByStepPlacing StepByStepCountPlayers(Context& cx, int log_file, std::int64_t record);
+// The unattended zap of one player: the player's mail step by step, the
+// memory file found by reading the TrovData folder afresh, then the record.
+void StepByStepZap(Context& cx, int log_file, std::int64_t record);
+// The review's L as first written: one record a step, with its two wraps.
+void StepByStepStepBack(Context& cx, int log_file, std::int64_t& current_user);
+// The record the status display settles on: from the one asked for, one
+// record a step, wrapping to record 1 past the end; 0 for a log without players.
+std::int64_t StepByStepRecordShown(Context& cx, int log_file, std::int64_t current_user);
 
 }  // namespace trov::test

@@ -1,12 +1,13 @@
 // The review's search for the next player over a huge, nearly empty log (a
-// count of players over the whole log for every record it passes) must end
-// within a second of a signal, in a process of its own.
+// sparse Trov.Log of 4.6 GB, one pass over it takes seconds) must end within
+// a second of a signal, in a process of its own.
 
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -22,14 +23,13 @@ namespace trov {
 namespace {
 
 TEST(LongWalk, TheSearchForTheNextPlayerEndsWithinASecondOfASignal) {
-  constexpr int kRecords = 50000;
+  constexpr std::int64_t kRecords = 40'000'000;
   test::TestMachine tm;
   UserRecord sysop = NewUserRecord();
   sysop.UserName = FixedWidth("SYSOP", 31);
   sysop.Status = 1;
-  std::string log = EncodeUserRecord(sysop);
-  log.resize(static_cast<size_t>(kRecords) * kUserRecordLength, '\0');
-  tm.WriteFile("Trov.Log", log);
+  tm.WriteFile("Trov.Log", EncodeUserRecord(sysop));
+  std::filesystem::resize_file(tm.dir.path() / "Trov.Log", kRecords * kUserRecordLength);
 
   test::ChildRun run = test::RunInChild(
       [&](int) {
