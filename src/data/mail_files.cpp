@@ -80,17 +80,11 @@ bool LetterFilter::Passes(std::string_view record_bytes) const {
 }
 
 int OpenMailIndex(Files& files, std::string_view dos_name, std::source_location where) {
-  CallSite site(where);
-  int number = files.FreeFile();
-  files.OpenRandom(number, dos_name, kMailCntlRecordLength);
-  return number;
+  return files.OpenRandomFree(dos_name, kMailCntlRecordLength, where);
 }
 
 int OpenMailText(Files& files, std::string_view dos_name, std::source_location where) {
-  CallSite site(where);
-  int number = files.FreeFile();
-  files.OpenRandom(number, dos_name, kMailLineRecordLength);
-  return number;
+  return files.OpenRandomFree(dos_name, kMailLineRecordLength, where);
 }
 
 std::int64_t MailRecordCount(Files& files, int file, std::source_location where) {

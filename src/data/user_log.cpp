@@ -6,10 +6,7 @@
 namespace trov {
 
 int OpenUserLog(Files& files, std::string_view dos_name, std::source_location where) {
-  CallSite site(where);
-  int number = files.FreeFile();
-  files.OpenRandom(number, dos_name, kUserRecordLength);
-  return number;
+  return files.OpenRandomFree(dos_name, kUserRecordLength, where);
 }
 
 std::int64_t RecordCount(Files& files, int log_file, std::source_location where) {

@@ -43,6 +43,13 @@ void Files::OpenRandom(int number, std::string_view dos_name, int record_length,
   if (record_length < 1 || record_length > 32767) Raise(error_code::kBadRecordLength);
   Open(number, dos_name, FileMode::kRandom, record_length);
 }
+int Files::OpenRandomFree(std::string_view dos_name, int record_length,
+                          std::source_location where) {
+  CallSite site(where);
+  int number = FreeFile();
+  OpenRandom(number, dos_name, record_length);
+  return number;
+}
 void Files::OpenInput(int number, std::string_view dos_name, std::source_location where) {
   CallSite site(where);
   Open(number, dos_name, FileMode::kInput, 1);

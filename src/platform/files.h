@@ -41,6 +41,9 @@ class Files {
   // a socket is error 75, never opened.
   void OpenRandom(int number, std::string_view dos_name, int record_length,
                   std::source_location where = std::source_location::current());
+  // The same under the lowest free number, which it returns.
+  int OpenRandomFree(std::string_view dos_name, int record_length,
+                     std::source_location where = std::source_location::current());
   void OpenInput(int number, std::string_view dos_name,
                  std::source_location where = std::source_location::current());
   // Created or emptied.

@@ -4,6 +4,7 @@
 // must agree: every letter in use sits in its slot with its own seven lines,
 // and no letter is lost.
 
+#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -123,7 +124,12 @@ TEST(TwoSignals, TwoSigtermsAMillisecondApartNeverDamageACompaction) {
   ASSERT_EQ(clean_run.status, 0);
   ASSERT_EQ(MailProblems(clean, before), "");
   ASSERT_EQ(ReadWhole(clean / "MailCntl.dat").size(), before.size() * 118) << "not compacted";
-  const double run_seconds = clean_run.seconds;
+  // The shorter of two whole runs, so a run slowed by a busy machine does not
+  // put every pair of signals after the end.
+  fs::path clean_again = fresh_game("clean-again");
+  test::ChildRun second_run = test::RunInChild(run_program(clean_again));
+  ASSERT_EQ(second_run.status, 0);
+  const double run_seconds = std::min(clean_run.seconds, second_run.seconds);
 
   constexpr int kTrials = 20;
   int ended_by_signal = 0;
