@@ -232,10 +232,7 @@ void WriteLevels(const fs::path& dir) {
     for (const std::string& line : demo.drawing) drawing += Cp437Text(line) + kLineEnd;
     WriteWholeFile(files.HostPath(drawing_name), drawing);
     LevelGrid grid = FramedGrid();
-    int number = files.FreeFile();
-    files.OpenInput(number, drawing_name);
-    int last_row = ReadDrawing(files, number, grid);
-    files.Close(number);
+    int last_row = PlaceDrawing(ReadDrawingFile(files, drawing_name).lines, grid);
     SaveLevelFile(files, static_cast<float>(demo.level), grid, FindMarkers(grid, last_row));
   }
 }
