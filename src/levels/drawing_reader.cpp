@@ -66,6 +66,7 @@ DrawingText SplitDrawing(std::string_view bytes, size_t max_lines) {
   bool has_cr = text.find(static_cast<char>(kCarriageReturn)) != std::string_view::npos;
   bool utf8 = HoldsHighCharacters(text) && Utf8ToUnicode(text).has_value();
   DrawingText out;
+  out.utf8 = utf8;
   bool lf_ends = !has_cr && text.find(static_cast<char>(kLineFeed)) != std::string_view::npos;
   if (utf8 || lf_ends) out.form = DrawingForm::kLinux;
   const char line_end = static_cast<char>(has_cr ? kCarriageReturn : kLineFeed);
@@ -83,7 +84,11 @@ DrawingText SplitDrawing(std::string_view bytes, size_t max_lines) {
     if (end == std::string_view::npos && line.empty()) break;
     out.lines.push_back(utf8 ? LineFromUtf8(line, out.blanked) : line);
   }
-  if (out.lines.size() == max_lines) out.rest = std::string(bytes.substr(at));
+  if (out.lines.size() == max_lines) {
+    // The LF of the last line's CR LF belongs to that line.
+    while (has_cr && at < text.size() && text[at] == static_cast<char>(kLineFeed)) ++at;
+    out.rest = std::string(bytes.substr(at));
+  }
   return out;
 }
 

@@ -33,6 +33,7 @@ enum class DrawingForm { kDos, kLinux };
 
 struct DrawingText {
   DrawingForm form = DrawingForm::kDos;
+  bool utf8 = false;  // read as UTF-8 (a Linux drawing with LF only may be plain bytes)
   std::vector<std::string> lines;  // code page 437
   int blanked = 0;  // characters code page 437 lacks, read as blanks
   // The bytes after the last line when `max_lines` stopped the reading, as

@@ -110,6 +110,7 @@ struct NormaliseCase {
   const char* name;
   std::string before;
   std::string after;
+  bool normalised = true;
 };
 
 void PrintTo(const NormaliseCase& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +120,7 @@ class Normalise : public ::testing::TestWithParam<NormaliseCase> {};
 TEST_P(Normalise, RewritesEightyByteLines) {
   TestMachine tm;
   tm.WriteFile(kDrawing, GetParam().before);
-  NormaliseDrawing(tm.cx, kDosName);
+  EXPECT_EQ(NormaliseDrawing(tm.cx, kDosName), GetParam().normalised);
   EXPECT_EQ(tm.ReadFile(kDrawing), GetParam().after);
   EXPECT_TRUE(tm.HasFile(kDrawing));
   EXPECT_EQ(tm.files.FreeFile(), 1);
@@ -147,13 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"CrLf", "ab\r\n\r\n" + Cp437("┌─┐") + "\r\n",
                       Norm("ab") + Norm("") + Norm("┌─┐")},
         NormaliseCase{"LastLineWithoutCr", "ab\r\ncd", Norm("ab") + Norm("cd")},
-        NormaliseCase{"LongLineCutAt78", kNinety + "\r\n", Norm(std::string(78, 'a'))},
-        NormaliseCase{"LfOnlyIsOneLine", "ab\ncd\n", Norm("abcd")},
+        NormaliseCase{"LongLineCutAt78", kNinety + "\r\nx\r\n",
+                      Norm(std::string(78, 'a')) + Norm("x")},
+        // One line of more than 80 characters is a drawing whose line ends
+        // were not read: it is left alone. Eighty are still a line.
+        NormaliseCase{"OneLongLineIsLeftAlone", kNinety + "\r\n", kNinety + "\r\n", false},
+        NormaliseCase{"LfLinesWithOneCrAreLeftAlone", kNinety + "\n" + kNinety + "\r",
+                      kNinety + "\n" + kNinety + "\r", false},
+        NormaliseCase{"EightyCharactersAreALine", std::string(80, 'e'), Norm(std::string(78, 'e'))},
+        // A drawing with LF line ends and no CR keeps them; so does UTF-8 text.
+        NormaliseCase{"LfOnlyStaysLf", "ab  \n\ncd\n", "ab\n\ncd\n"},
+        NormaliseCase{"Utf8CrLfBecomesUtf8Lf", "╔═╗\r\n" + kNinety + "\r\n",
+                      "╔═╗\n" + std::string(78, 'a') + "\n"},
+        NormaliseCase{"Utf8LackingCharactersBecomeBlanks", "╔€╗ \n", "╔ ╗\n"},
+        NormaliseCase{"ThirtyLfLinesKeepTheirLastFiveAsTheyStand",
+                      Lines(30, "  \n"), Lines(25, "\n") + "line 26  \nline 27  \nline 28  \n"
+                                                          "line 29  \nline 30  \n"},
         NormaliseCase{"ByteTwentySixEnds", "ab\r\n\x1A" "cd\r\n", Norm("ab")},
         NormaliseCase{"EmptyStaysEmpty", "", ""},
         NormaliseCase{"TwentyLines", Lines(20, "\r\n"), NormLines(20)},
-        // Lines after the 25th are dropped.
-        NormaliseCase{"ThirtyLinesKeepTwentyFive", Lines(30, "\r\n"), NormLines(25)},
+        // Lines after the 25th follow unchanged.
+        NormaliseCase{"ThirtyLinesKeepTheirLastFiveAsTheyStand", Lines(30, "\r\n"),
+                      NormLines(25) + "line 26\r\nline 27\r\nline 28\r\nline 29\r\nline 30\r\n"},
+        NormaliseCase{"TwentySixthLineAndEndOfText", Lines(26, "\r\n") + "\x1A" "junk",
+                      NormLines(25) + "line 26\r\n\x1A" "junk"},
         NormaliseCase{"AlreadyNormalisedStaysTheSame", NormLines(5), NormLines(5)},
         NormaliseCase{"ExactlyFourteenFortyIsLeftAlone", kOddSlices, kOddSlices},
         NormaliseCase{"FourteenFortyOneIsNormalised", kOddSlices + "x",

@@ -231,9 +231,7 @@ void WriteLevels(const fs::path& dir) {
     std::string drawing;
     for (const std::string& line : demo.drawing) drawing += Cp437Text(line) + kLineEnd;
     WriteWholeFile(files.HostPath(drawing_name), drawing);
-    LevelGrid grid = FramedGrid();
-    int last_row = PlaceDrawing(ReadDrawingFile(files, drawing_name).lines, grid);
-    SaveLevelFile(files, static_cast<float>(demo.level), grid, FindMarkers(grid, last_row));
+    SaveDrawingAsLevel(files, demo.level);
   }
 }
 
