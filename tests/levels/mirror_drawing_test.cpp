@@ -297,6 +297,43 @@ TEST(MirrorDrawing, FourteenFortyBytesAreMirroredAsTheyStand) {
   EXPECT_EQ(Mirrored(drawing, "y"), expected);
 }
 
+TEST(MirrorDrawing, LinesAfterTheTwentyFifthFollowUnchanged) {
+  std::string tail = "line 26\r\n\x1A" "after the end";
+  std::string after = Mirrored(Lines(25, "\r\n") + tail, "ny");
+  EXPECT_EQ(after.size(), 25u * 80 + tail.size());
+  EXPECT_EQ(after.substr(0, 80), Norm("line 18"));
+  EXPECT_EQ(after.substr(24 * 80), Norm("line 25") + tail);
+}
+
+TEST(MirrorDrawing, ALinuxDrawingIsWrittenBackAsUtf8WithLf) {
+  std::string tail = "line 26 ╔\nline 27\n";
+  std::string drawing = "┌─U\n\n╔═╗ ├┤   \n" + Lines(22, "\n") + tail;
+  std::string expected = std::string(59, ' ') + "U─┐\n\n" + std::string(56, ' ') + "├┤ ╔═╗\n";
+  for (int k = 1; k <= 15; ++k) {
+    std::string text = "line " + std::to_string(k);
+    expected += std::string(62 - text.size(), ' ') + std::string(text.rbegin(), text.rend()) + "\n";
+  }
+  expected += Lines(22, "\n").substr(Lines(15, "\n").size()) + tail;
+  EXPECT_EQ(Mirrored(drawing, "y"), expected);
+}
+
+TEST(MirrorDrawing, OneLineOfOverEightyCharactersIsLeftWithANotice) {
+  // Line ends of a kind not read as such: the whole file reads as one line.
+  std::string drawing = "┌──┐\n│X │\n└──┘\n" + std::string(70, '.') + "\r";
+  for (const char* keys : {"y ", "ny "}) {
+    TestMachine tm;
+    tm.WriteFile(kDrawing, drawing);
+    tm.keyboard.Type(keys);
+    MirrorDrawing(tm.cx, kDosName);
+    EXPECT_EQ(tm.keyboard.pending(), 0u) << keys;  // the notice waits for a key
+    EXPECT_EQ(tm.ReadFile(kDrawing), drawing) << keys;
+    EXPECT_EQ(RowUtf8(tm.screen, 24),
+              "  One line of over 80 characters: line ends not read, drawing left as it was")
+        << keys;
+    EXPECT_EQ(tm.files.FreeFile(), 1);
+  }
+}
+
 TEST(MirrorDrawing, AMissingDrawingIsAFailure) {
   TestMachine tm;
   std::filesystem::create_directory(tm.dir / "TrovData");
