@@ -10,19 +10,14 @@
 #include <string>
 
 #include "levels/mirror_drawing.h"
-#include "platform/failure.h"
 #include "platform/whole_file.h"
 #include "reliability/fault_game.h"
-#include "reliability/fault_host.h"
 #include "support/test_machine.h"
 
 namespace trov {
 namespace {
 
-using test::FaultHost;
-using test::FaultKind;
-using test::FileTree;
-using test::TestMachine;
+using namespace test;
 
 constexpr char kDrawing[] = "TrovData/Trov3";
 
@@ -33,29 +28,12 @@ std::string LinuxDrawing() {
   return text;
 }
 
-struct Outcome {
-  FileTree at_kill, after;
-  int calls = 0;
-  bool failed = false;
-};
-
-Outcome Mirror(FaultHost& host, int k, FaultKind kind) {
+StoppedRun Mirror(FaultHost& host, int k, FaultKind kind) {
   TestMachine tm(host);
   tm.WriteFile(kDrawing, LinuxDrawing());
-  Outcome outcome;
-  host.before_fault = [&] { outcome.at_kill = test::TreeOf(tm.dir.path()); };
-  host.Arm(k, EIO, kind);
   tm.keyboard.Type("ny");
-  try {
-    MirrorDrawing(tm.cx, "TrovData\\Trov3");
-  } catch (const Failure&) {
-    outcome.failed = true;
-  }
-  outcome.calls = static_cast<int>(host.calls().size());
-  host.before_fault = nullptr;
-  tm.files.CloseAll();
-  outcome.after = test::TreeOf(tm.dir.path());
-  return outcome;
+  return RunStopped(host, tm, k, EIO, kind,
+                          [&] { MirrorDrawing(tm.cx, "TrovData\\Trov3"); });
 }
 
 // What is wrong with the files; empty when nothing. A kill may leave the
@@ -76,7 +54,7 @@ std::string Problems(const FileTree& tree, const std::string& old_text,
 
 TEST(MirrorKill, AtEveryFileCallTheDrawingIsWholeAndKeepsItsLastLines) {
   FaultHost host;
-  Outcome clean = Mirror(host, 0, FaultKind::kOnce);
+  StoppedRun clean = Mirror(host, 0, FaultKind::kOnce);
   ASSERT_FALSE(clean.failed);
   const std::string old_text = LinuxDrawing();
   const std::string new_text = clean.after.at(kDrawing);
@@ -86,7 +64,7 @@ TEST(MirrorKill, AtEveryFileCallTheDrawingIsWholeAndKeepsItsLastLines) {
 
   for (FaultKind kind : {FaultKind::kOnce, FaultKind::kFromThenOn, FaultKind::kHalfWrite}) {
     for (int k = 1; k <= clean.calls; ++k) {
-      Outcome stopped = Mirror(host, k, kind);
+      StoppedRun stopped = Mirror(host, k, kind);
       EXPECT_EQ(Problems(stopped.at_kill, old_text, new_text, true), "") << "killed before call " << k;
       if (!stopped.failed) continue;  // a half write of a call that is no write
       EXPECT_EQ(Problems(stopped.after, old_text, new_text, kind == FaultKind::kFromThenOn), "") << "call " << k << " failed";
