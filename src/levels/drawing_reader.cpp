@@ -67,6 +67,7 @@ DrawingText SplitDrawing(std::string_view bytes, size_t max_lines) {
   bool utf8 = HoldsHighCharacters(text) && Utf8ToUnicode(text).has_value();
   DrawingText out;
   out.utf8 = utf8;
+  out.cr_line_ends = has_cr;
   bool lf_ends = !has_cr && text.find(static_cast<char>(kLineFeed)) != std::string_view::npos;
   if (utf8 || lf_ends) out.form = DrawingForm::kLinux;
   const char line_end = static_cast<char>(has_cr ? kCarriageReturn : kLineFeed);

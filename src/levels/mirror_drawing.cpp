@@ -54,6 +54,7 @@ bool IsYes(const std::string& key) { return key == "Y" || key == "y"; }
 struct NormalForm {
   enum class Kind { kDos, kLinux, kSlices } kind = Kind::kDos;
   bool utf8 = false;
+  std::string_view linux_line_end = "\n";
   std::vector<std::string> lines;
   std::string rest;
 };
@@ -71,13 +72,16 @@ std::optional<NormalForm> ToNormalForm(std::string_view bytes) {
   if (text.lines.size() == 1 && text.lines[0].size() > kLongestSingleLine) return std::nullopt;
   if (text.form == DrawingForm::kLinux) form.kind = NormalForm::Kind::kLinux;
   form.utf8 = text.utf8;
+  // UTF-8 with CR LF keeps CR LF, so that the lines after the 25th still
+  // end as the ones before them.
+  if (text.cr_line_ends) form.linux_line_end = "\r\n";
   for (std::string& line : text.lines) form.lines.push_back(line.substr(0, kLineText));
   form.rest = std::move(text.rest);
   return form;
 }
 
-// LF line ends for a Linux drawing, trailing blanks dropped, in UTF-8 when
-// it was read so; otherwise 78 characters blank-filled and LF CR.
+// A Linux drawing's lines with its own line ends, trailing blanks dropped, in
+// UTF-8 when it was read so; otherwise 78 characters blank-filled and LF CR.
 std::string FormBytes(const NormalForm& form) {
   std::string out;
   for (const std::string& line : form.lines) {
@@ -98,7 +102,7 @@ std::string FormBytes(const NormalForm& form) {
           out += c;
         }
       }
-      out += '\n';
+      out += form.linux_line_end;
     }
   }
   return out + form.rest;

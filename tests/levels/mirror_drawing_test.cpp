@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"EightyCharactersAreALine", std::string(80, 'e'), Norm(std::string(78, 'e'))},
         // A drawing with LF line ends and no CR keeps them; so does UTF-8 text.
         NormaliseCase{"LfOnlyStaysLf", "ab  \n\ncd\n", "ab\n\ncd\n"},
-        NormaliseCase{"Utf8CrLfBecomesUtf8Lf", "╔═╗\r\n" + kNinety + "\r\n",
-                      "╔═╗\n" + std::string(78, 'a') + "\n"},
+        NormaliseCase{"Utf8CrLfStaysCrLf", "╔═╗\r\n" + kNinety + "\r\n",
+                      "╔═╗\r\n" + std::string(78, 'a') + "\r\n"},
         NormaliseCase{"Utf8LackingCharactersBecomeBlanks", "╔€╗ \n", "╔ ╗\n"},
         NormaliseCase{"ThirtyLfLinesKeepTheirLastFiveAsTheyStand",
                       Lines(30, "  \n"), Lines(25, "\n") + "line 26  \nline 27  \nline 28  \n"
@@ -176,6 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"ExactlyFourteenFortyIsLeftAlone", kOddSlices, kOddSlices},
         NormaliseCase{"FourteenFortyOneIsNormalised", kOddSlices + "x",
                       Norm(std::string(78, '#')) + Norm("x")}));
+
+TEST(Normalise, ANormalisedDrawingNormalisesToItself) {
+  for (const std::string& drawing :
+       {Lines(27, "\r\n"), Lines(27, "\n"), "╔═╗\r\n" + Lines(26, "\r\n"),
+        "╔═╗ \n" + Lines(26, " \n") + "\x1A" "x", "┌€┐\n" + kNinety + "\n"}) {
+    TestMachine tm;
+    tm.WriteFile(kDrawing, drawing);
+    NormaliseDrawing(tm.cx, kDosName);
+    std::string once = tm.ReadFile(kDrawing);
+    NormaliseDrawing(tm.cx, kDosName);
+    EXPECT_EQ(tm.ReadFile(kDrawing), once) << drawing;
+  }
+}
 
 // -------------------------------------------------------------- MirrorDrawing
 
