@@ -94,13 +94,13 @@ DrawingText SplitDrawing(std::string_view bytes, size_t max_lines) {
 }
 
 std::string ReadDrawingBytes(Files& files, std::string_view dos_name) {
+  // Text input, so that a drawing the sysop may only read still converts.
   int number = files.FreeFile();
   files.OpenInput(number, dos_name);
-  std::int64_t length = files.Lof(number);
-  files.Close(number);
-  if (length == 0) return "";
-  files.OpenRandom(number, dos_name, static_cast<int>(length));
-  std::string bytes = files.Get(number, 1);
+  std::string bytes;
+  for (int byte = files.ReadByte(number); byte >= 0; byte = files.ReadByte(number)) {
+    bytes += static_cast<char>(byte);
+  }
   files.Close(number);
   return bytes;
 }

@@ -38,7 +38,7 @@ struct DrawingText {
   std::vector<std::string> lines;  // code page 437
   int blanked = 0;  // characters code page 437 lacks, read as blanks
   // The bytes after the last line when `max_lines` stopped the reading, as
-  // they stand (a byte 26 and what follows it included).
+  // they stand.
   std::string rest;
 };
 
@@ -46,7 +46,8 @@ struct DrawingText {
 // line end is a line, an empty one at the end is none.
 DrawingText SplitDrawing(std::string_view bytes, size_t max_lines);
 
-// The drawing file's bytes, whole. Error 53 when there is none.
+// The drawing file's bytes up to a byte 26 or the end. Error 53 when there
+// is none.
 std::string ReadDrawingBytes(Files& files, std::string_view dos_name);
 // Its first 18 lines.
 DrawingText ReadDrawingFile(Files& files, std::string_view dos_name);

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TwentyLines", Numbered(20, "\r\n"), NumberedLines(18), DrawingForm::kDos, 0,
                  "line 19\r\nline 20\r\n"},
         LineCase{"TwentyLinesAndByteTwentySix", Numbered(20, "\n") + "\x1A!", NumberedLines(18),
-                 DrawingForm::kLinux, 0, "line 19\nline 20\n\x1A!"}));
+                 DrawingForm::kLinux, 0, "line 19\nline 20\n"}));
 
 struct JunctionCase {
   const char* name;

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"ThirtyLinesKeepTheirLastFiveAsTheyStand", Lines(30, "\r\n"),
                       NormLines(25) + "line 26\r\nline 27\r\nline 28\r\nline 29\r\nline 30\r\n"},
         NormaliseCase{"TwentySixthLineAndEndOfText", Lines(26, "\r\n") + "\x1A" "junk",
-                      NormLines(25) + "line 26\r\n\x1A" "junk"},
+                      NormLines(25) + "line 26\r\n"},
         NormaliseCase{"AlreadyNormalisedStaysTheSame", NormLines(5), NormLines(5)},
         NormaliseCase{"ExactlyFourteenFortyIsLeftAlone", kOddSlices, kOddSlices},
         NormaliseCase{"FourteenFortyOneIsNormalised", kOddSlices + "x",
@@ -311,7 +311,7 @@ TEST(MirrorDrawing, FourteenFortyBytesAreMirroredAsTheyStand) {
 }
 
 TEST(MirrorDrawing, LinesAfterTheTwentyFifthFollowUnchanged) {
-  std::string tail = "line 26\r\n\x1A" "after the end";
+  std::string tail = "line 26\r\nline 27";
   std::string after = Mirrored(Lines(25, "\r\n") + tail, "ny");
   EXPECT_EQ(after.size(), 25u * 80 + tail.size());
   EXPECT_EQ(after.substr(0, 80), Norm("line 18"));
