@@ -102,12 +102,7 @@ inline void WriteLevelOne(const std::filesystem::path& dir) {
   Files files(host, dir.string());
   std::string name = DrawingFileName(1);
   WriteWholeFile(files.HostPath(name), LevelOneDrawing());
-  LevelGrid grid = FramedGrid();
-  int number = files.FreeFile();
-  files.OpenInput(number, name);
-  int last_row = ReadDrawing(files, number, grid);
-  files.Close(number);
-  SaveLevelFile(files, 1, grid, FindMarkers(grid, last_row));
+  SaveDrawingAsLevel(files, 1);
 }
 
 inline std::string ConfigText() {

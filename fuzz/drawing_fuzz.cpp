@@ -10,10 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   tm.WriteFile("TrovData/Trov1", std::string(reinterpret_cast<const char*>(data), size));
   fuzz::Guarded([&] {
     LevelGrid grid = FramedGrid();
-    int number = tm.files.FreeFile();
-    tm.files.OpenInput(number, DrawingFileName(1));
-    int last_row = ReadDrawing(tm.files, number, grid);
-    tm.files.Close(number);
+    DrawingText text = ReadDrawingFile(tm.files, DrawingFileName(1));
+    if (text.lines.size() > kDrawingLines) std::abort();
+    int last_row = PlaceDrawing(text.lines, grid);
     if (last_row < kFirstDrawingRow || last_row > kLastDrawingRow + 1) std::abort();
     FindMarkers(grid, last_row);
   });

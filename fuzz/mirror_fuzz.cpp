@@ -11,8 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   tm.WriteFile("TrovData/Trov1", parts[0]);
   tm.keyboard.Type(parts[1]);
   const std::string name = DrawingFileName(1);
+  // The lines after the 25th survive every step.
+  const std::string rest = SplitDrawing(parts[0], 25).rest;
   fuzz::Guarded([&] { NormaliseDrawing(tm.cx, name); });
   fuzz::Guarded([&] { MirrorDrawing(tm.cx, name); });
   if (!tm.HasFile("TrovData/Trov1")) std::abort();
+  if (!tm.ReadFile("TrovData/Trov1").ends_with(rest)) std::abort();
   return 0;
 }

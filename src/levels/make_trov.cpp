@@ -50,15 +50,13 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
   screen.Clear();
   grid = FramedGrid();
   screen.PrintLine("  File [" + drawing_name + "]  Trov picture (Users View!)");
-  int number = files.FreeFile();
-  files.OpenInput(number, drawing_name);
-  int last_row = ReadDrawing(files, number, grid, [&](int row) {
+  DrawingText drawing = ReadDrawingFile(files, drawing_name);
+  int last_row = PlaceDrawing(drawing.lines, grid, [&](int row) {
     // The top frame waits for its tees until line 1 is in.
     if (row == kFirstDrawingRow) screen.PrintLine(grid[1]);
     screen.PrintLineAt(row, 1, grid[static_cast<size_t>(row - 1)]);
     ServiceEvents(cx);
   });
-  files.Close(number);
   for (int row = last_row; row <= kGridRows; ++row) {
     screen.PrintAt(row, 1, grid[static_cast<size_t>(row - 1)]);
   }
@@ -67,6 +65,10 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
   DrawStairsPanel(screen, kConverterPanelTop, markers, kConverterPanel.absent);
   screen.PrintAt(1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
   screen.PrintAt(22, 3, std::string(75, ' '));
+  if (drawing.blanked > 0) {
+    screen.PrintAt(25, 3, "Blanks stand for" + NumberText(static_cast<float>(drawing.blanked)) +
+                              " character(s) that code page 437 lacks");
+  }
   return markers;
 }
 

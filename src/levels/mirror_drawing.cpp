@@ -9,17 +9,22 @@
 #include "data/level_file.h"
 #include "levels/drawing_reader.h"
 #include "console/console.h"
+#include "platform/cp437.h"
+#include "platform/whole_file.h"
 
 namespace trov {
 namespace {
 
-constexpr int kLineLength = 80;
-constexpr int kLineText = 78;
-constexpr std::string_view kLineEnd = "\x0A\x0D";
-constexpr std::int64_t kNormalisedEighteenLines = kDrawingLines * kLineLength;  // 1,440
-// The normalised form holds no more lines than this; lines after the 25th,
-// which the converter never reads, are dropped.
+constexpr size_t kLineLength = 80;
+constexpr size_t kLineText = 78;
+constexpr std::string_view kDosLineEnd = "\x0A\x0D";
+constexpr size_t kNormalisedEighteenLines = kDrawingLines * kLineLength;  // 1,440
+// The normalised form holds no more lines than this; the lines after them,
+// which the converter never reads, follow them unchanged.
 constexpr size_t kMaxNormalisedLines = 25;
+// A drawing that reads as one line longer than this is a file whose line
+// ends were not read as such; normalising would keep 78 characters of it.
+constexpr size_t kLongestSingleLine = 80;
 // A line keeps its first 62 characters and three blanks after them.
 constexpr size_t kMirroredBytes = kDrawingLineWidth + 3;
 
@@ -43,19 +48,96 @@ std::uint8_t Exchange(std::uint8_t glyph, const GlyphPair (&pairs)[N]) {
 
 bool IsYes(const std::string& key) { return key == "Y" || key == "y"; }
 
-std::string NormalisedLine(std::string_view line) {
-  std::string out(line.substr(0, kLineText));
-  out.resize(kLineText, ' ');
-  out += kLineEnd;
-  return out;
+// A drawing in its normalised form: lines of at most 78 characters and the
+// bytes after the 25th line. A DOS drawing of exactly 1,440 bytes is taken as
+// normalised already: its lines are its 80-byte slices as they stand.
+struct NormalForm {
+  enum class Kind { kDos, kLinux, kSlices } kind = Kind::kDos;
+  bool utf8 = false;
+  std::string_view linux_line_end = "\n";
+  std::vector<std::string> lines;
+  std::string rest;
+};
+
+std::optional<NormalForm> ToNormalForm(std::string_view bytes) {
+  DrawingText text = SplitDrawing(bytes, kMaxNormalisedLines);
+  NormalForm form;
+  if (text.form == DrawingForm::kDos && bytes.size() == kNormalisedEighteenLines) {
+    form.kind = NormalForm::Kind::kSlices;
+    for (size_t at = 0; at < bytes.size(); at += kLineLength) {
+      form.lines.emplace_back(bytes.substr(at, kLineLength));
+    }
+    return form;
+  }
+  if (text.lines.size() == 1 && text.lines[0].size() > kLongestSingleLine) return std::nullopt;
+  if (text.form == DrawingForm::kLinux) form.kind = NormalForm::Kind::kLinux;
+  form.utf8 = text.utf8;
+  // UTF-8 with CR LF keeps CR LF, so that the lines after the 25th still
+  // end as the ones before them.
+  if (text.cr_line_ends) form.linux_line_end = "\r\n";
+  for (std::string& line : text.lines) form.lines.push_back(line.substr(0, kLineText));
+  form.rest = std::move(text.rest);
+  return form;
 }
 
-// Line `record` as the exchange of top and bottom writes it back: a line past
-// the end of the drawing reads as zeros, and is written as a blank line
-// instead so that the file stays a clean normalised drawing.
-std::string LineOrBlank(Files& files, int number, int record, std::int64_t lines) {
-  if (record > lines) return NormalisedLine("");
-  return files.Get(number, record);
+// A Linux drawing's lines with its own line ends, trailing blanks dropped, in
+// UTF-8 when it was read so; otherwise 78 characters blank-filled and LF CR.
+std::string FormBytes(const NormalForm& form) {
+  std::string out;
+  for (const std::string& line : form.lines) {
+    if (form.kind == NormalForm::Kind::kSlices) {
+      out += line;
+    } else if (form.kind == NormalForm::Kind::kDos) {
+      out += line;
+      out.append(kLineText - line.size(), ' ');
+      out += kDosLineEnd;
+    } else {
+      std::string_view kept(line);
+      kept = kept.substr(0, kept.find_last_not_of(' ') + 1);
+      for (char c : kept) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (form.utf8 && byte >= 0x80) {
+          AppendUtf8(out, Cp437ToUnicode(byte));
+        } else {
+          out += c;
+        }
+      }
+      out += form.linux_line_end;
+    }
+  }
+  return out + form.rest;
+}
+
+std::string MirroredLine(const std::string& line, bool left_right, bool top_bottom) {
+  std::string used = line.substr(0, kDrawingLineWidth);
+  used.resize(kDrawingLineWidth, ' ');
+  if (left_right) std::reverse(used.begin(), used.end());
+  for (char& c : used) {
+    c = static_cast<char>(MirrorGlyph(static_cast<std::uint8_t>(c), left_right, top_bottom));
+  }
+  used.append(3, ' ');
+  if (line.size() > kMirroredBytes) used += line.substr(kMirroredBytes);
+  return used;
+}
+
+void Mirror(NormalForm& form, bool left_right, bool top_bottom) {
+  size_t mirrored = std::min<size_t>(form.lines.size(), kDrawingLines);
+  for (size_t i = 0; i < mirrored; ++i) {
+    form.lines[i] = MirroredLine(form.lines[i], left_right, top_bottom);
+  }
+  if (!top_bottom) return;
+  // Lines 1 to 18 always change places, however many the drawing has; the
+  // lines that were never there come back as blank lines.
+  if (form.lines.size() < kDrawingLines) {
+    form.lines.resize(kDrawingLines);
+  }
+  std::reverse(form.lines.begin(), form.lines.begin() + kDrawingLines);
+}
+
+void ShowOneLongLine(Context& cx) {
+  cx.m.screen.PrintAt(24, 1,
+                      "  One line of over 80 characters: line ends not read, drawing left as it was");
+  WaitKey(cx);
 }
 
 }  // namespace
@@ -66,24 +148,13 @@ std::uint8_t MirrorGlyph(std::uint8_t glyph, bool left_right, bool top_bottom) {
   return glyph;
 }
 
-void NormaliseDrawing(Context& cx, std::string_view drawing_name) {
+bool NormaliseDrawing(Context& cx, std::string_view drawing_name) {
   Files& files = cx.m.files;
-  int number = files.FreeFile();
-  files.OpenInput(number, drawing_name);
-  if (files.Lof(number) == kNormalisedEighteenLines) {
-    files.Close(number);
-    return;
-  }
-  std::vector<std::string> lines;
-  while (lines.size() < kMaxNormalisedLines) {
-    std::optional<std::string> line = ReadDrawingLine(files, number);
-    if (!line) break;
-    lines.push_back(NormalisedLine(*line));
-  }
-  files.Close(number);
-  files.OpenOutput(number, drawing_name);
-  for (const std::string& line : lines) files.Write(number, line);
-  files.Close(number);
+  std::string bytes = ReadDrawingBytes(files, drawing_name);
+  std::optional<NormalForm> form = ToNormalForm(bytes);
+  if (!form) return false;
+  if (form->kind != NormalForm::Kind::kSlices) ReplaceFileWhole(files, drawing_name, FormBytes(*form));
+  return true;
 }
 
 void MirrorDrawing(Context& cx, std::string_view drawing_name) {
@@ -102,34 +173,16 @@ void MirrorDrawing(Context& cx, std::string_view drawing_name) {
   }
   if (!left_right && !top_bottom) return;
 
-  NormaliseDrawing(cx, drawing_name);
+  // Normalised and mirrored in one replacement of the whole file, so that a
+  // stop at any moment leaves the drawing as it was or as it is now.
   Files& files = cx.m.files;
-  int number = files.FreeFile();
-  files.OpenRandom(number, drawing_name, kLineLength);
-  std::int64_t lines = files.Lof(number) / kLineLength;
-  std::int64_t mirrored = std::min<std::int64_t>(lines, kDrawingLines);
-  for (int i = 1; i <= mirrored; ++i) {
-    std::string record = files.Get(number, i);
-    std::string used = record.substr(0, kDrawingLineWidth);
-    if (left_right) std::reverse(used.begin(), used.end());
-    for (char& c : used) {
-      c = static_cast<char>(MirrorGlyph(static_cast<std::uint8_t>(c), left_right, top_bottom));
-    }
-    used.resize(kMirroredBytes, ' ');
-    record.replace(0, kMirroredBytes, used);
-    files.Put(number, i, record);
+  std::optional<NormalForm> form = ToNormalForm(ReadDrawingBytes(files, drawing_name));
+  if (!form) {
+    ShowOneLongLine(cx);
+    return;
   }
-  if (top_bottom) {
-    // Lines 1 to 18 always change places, however many the drawing has.
-    for (int k = 1; k <= kDrawingLines / 2; ++k) {
-      int other = kDrawingLines + 1 - k;
-      std::string upper = LineOrBlank(files, number, k, lines);
-      std::string lower = LineOrBlank(files, number, other, lines);
-      files.Put(number, k, lower);
-      files.Put(number, other, upper);
-    }
-  }
-  files.Close(number);
+  Mirror(*form, left_right, top_bottom);
+  ReplaceFileWhole(files, drawing_name, FormBytes(*form));
   screen.Clear();
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "levels/drawing_reader.h"
+
 namespace trov {
 
 void SaveLevelFile(Files& files, float level, const LevelGrid& grid, const MarkerSpots& markers) {
@@ -14,6 +16,13 @@ void SaveLevelFile(Files& files, float level, const LevelGrid& grid, const Marke
   // The name was accepted, so the level is a whole number.
   WriteLevelRecords(files, number, static_cast<int>(level), grid, markers);
   files.CloseAll();
+}
+
+void SaveDrawingAsLevel(Files& files, int level) {
+  LevelGrid grid = FramedGrid();
+  auto as_number = static_cast<float>(level);
+  int last_row = PlaceDrawing(ReadDrawingFile(files, DrawingFileName(as_number)).lines, grid);
+  SaveLevelFile(files, as_number, grid, FindMarkers(grid, last_row));
 }
 
 }  // namespace trov

@@ -12,4 +12,8 @@ namespace trov {
 // written.
 void SaveLevelFile(Files& files, float level, const LevelGrid& grid, const MarkerSpots& markers);
 
+// The level's drawing converted and saved as the converter's S does it,
+// without the screen: for tools that make game directories.
+void SaveDrawingAsLevel(Files& files, int level);
+
 }  // namespace trov

@@ -32,7 +32,7 @@ struct Read {
   LevelGrid grid;
   int last_row = 0;
   std::vector<int> rows_reported;
-  std::string rest;  // the next line of the file after the reading, if any
+  DrawingText text;
 };
 
 Read ReadBytes(const std::string& bytes) {
@@ -40,11 +40,10 @@ Read ReadBytes(const std::string& bytes) {
   tm.WriteFile("TrovData/Trov1", bytes);
   Read read;
   read.grid = FramedGrid();
-  tm.files.OpenInput(1, "TrovData\\Trov1");
-  read.last_row =
-      ReadDrawing(tm.files, 1, read.grid, [&](int row) { read.rows_reported.push_back(row); });
-  read.rest = ReadDrawingLine(tm.files, 1).value_or("(end)");
-  tm.files.Close(1);
+  read.text = ReadDrawingFile(tm.files, "TrovData\\Trov1");
+  read.last_row = PlaceDrawing(read.text.lines, read.grid,
+                               [&](int row) { read.rows_reported.push_back(row); });
+  EXPECT_EQ(tm.files.FreeFile(), 1);
   return read;
 }
 
@@ -65,8 +64,10 @@ TEST(DrawingReader, DrawingNamesHaveNoExtension) {
 struct LineCase {
   const char* name;
   std::string bytes;
-  std::vector<std::string> lines;  // as they land in rows 3 onwards
-  std::string rest = "(end)";
+  std::vector<std::string> lines;  // as they land in rows 3 onwards (UTF-8 here)
+  DrawingForm form = DrawingForm::kDos;
+  int blanked = 0;
+  std::string rest = "";  // the bytes after line 18
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -87,7 +88,9 @@ TEST_P(DrawingLines, LandInRowsThreeOnwards) {
   for (int row = count + 3; row <= 20; ++row) EXPECT_EQ(read.grid[row - 1], DrawnRow(""));
   EXPECT_EQ(read.grid[1], TopFrame());
   EXPECT_EQ(read.grid[20], BottomFrame());
-  EXPECT_EQ(read.rest, c.rest);
+  EXPECT_EQ(read.text.rest, c.rest);
+  EXPECT_EQ(read.text.form, c.form);
+  EXPECT_EQ(read.text.blanked, c.blanked);
 }
 
 std::string Numbered(int count, const char* end) {
@@ -115,19 +118,35 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CrLf", "ab\r\ncd\r\n", {"ab", "cd"}},
         LineCase{"CrOnly", "ab\rcd\r", {"ab", "cd"}},
         LineCase{"LfCrAsNormalised", "ab\n\rcd\n\r", {"ab", "cd"}},
-        // LF alone ends nothing: the whole file is one line, cut at 62.
+        // With no CR anywhere LF ends the lines; one CR makes LF mere filler.
         LineCase{"LfOnly", kTenByTen,
-                 {"aaaaaaaaaabbbbbbbbbbccccccccccddddddddddeeeeeeeeeeffffffffffgg"}},
+                 {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd", "eeeeeeeeee",
+                  "ffffffffff", "gggggggggg", "hhhhhhhhhh", "iiiiiiiiii", "jjjjjjjjjj"},
+                 DrawingForm::kLinux},
+        LineCase{"LfLinesWithOneCrAreOneLine", "ab\ncd\nef\r", {"abcdef"}},
+        LineCase{"LfOnlyLastLineWithoutLf", "ab\n\ncd", {"ab", "", "cd"}, DrawingForm::kLinux},
+        // UTF-8 text with characters above 127 is read as code page 437.
+        LineCase{"Utf8BoxCharacters", "╔═U═╗\n║ X ▒║\n", {"╔═U═╗", "║ X ▒║"},
+                 DrawingForm::kLinux},
+        LineCase{"Utf8WithCrLf", "┌─┐\r\n└─┘\r\n", {"┌─┐", "└─┘"}, DrawingForm::kLinux},
+        LineCase{"Utf8CharactersTheCodePageLacks", "a€b✓\nc\n", {"a b ", "c"},
+                 DrawingForm::kLinux, 2},
+        // Single bytes above 127 that are not UTF-8 are the code page's own.
+        LineCase{"Cp437Bytes", Cp437("╔═╗") + "\r\n" + Cp437("╚═╝"), {"╔═╗", "╚═╝"}},
+        LineCase{"Cp437BytesWithLfOnly", Cp437("╔═╗") + "\n", {"╔═╗"}, DrawingForm::kLinux},
         LineCase{"SeventyCharacters", k70 + "\r\nnext\r\n", {std::string(62, 'a'), "next"}},
         LineCase{"LastLineWithoutCr", "ab\r\ncd", {"ab", "cd"}},
         LineCase{"EmptyLinesInside", "ab\r\n\r\n\r\ncd\r\n", {"ab", "", "", "cd"}},
         LineCase{"ByteTwentySixEndsTheFile", "ab\r\n\x1A" "cd\r\n", {"ab"}},
         LineCase{"ByteTwentySixEndsALine", "ab\x1A" "cd\r\n", {"ab"}},
         LineCase{"EmptyFile", "", {}},
-        LineCase{"OnlyLineFeeds", "\n\n\n", {}},
+        LineCase{"OnlyLineFeeds", "\n\n\n", {"", "", ""}, DrawingForm::kLinux},
+        LineCase{"OnlyLineFeedsAndACr", "\n\n\r", {""}},
         LineCase{"EighteenLines", Numbered(18, "\r\n"), NumberedLines(18)},
-        // Reading stops after line 18: line 19 is still the next one in the file.
-        LineCase{"TwentyLines", Numbered(20, "\r\n"), NumberedLines(18), "line 19"}));
+        LineCase{"TwentyLines", Numbered(20, "\r\n"), NumberedLines(18), DrawingForm::kDos, 0,
+                 "line 19\r\nline 20\r\n"},
+        LineCase{"TwentyLinesAndByteTwentySix", Numbered(20, "\n") + "\x1A!", NumberedLines(18),
+                 DrawingForm::kLinux, 0, "line 19\nline 20\n"}));
 
 struct JunctionCase {
   const char* name;

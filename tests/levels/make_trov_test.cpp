@@ -292,6 +292,65 @@ TEST(MakeTrov, MirroringBothWaysThenSavingTurnsTheLevelAround) {
   EXPECT_EQ(file.substr((21 + 3) * 80 + 63, 1), "\xCA");
 }
 
+std::string Utf8Lines(const std::vector<std::string>& lines, std::string_view end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + std::string(end);
+  return text;
+}
+
+// The level file a drawing gives when saved straight away.
+std::string SavedLevel(const std::string& drawing) {
+  TestMachine tm;
+  tm.WriteFile("TrovData/Trov3", drawing);
+  tm.keyboard.Type("3\rs0\r");
+  MakeTrov(tm.cx);
+  EXPECT_EQ(tm.ReadFile("TrovData/Trov3"), drawing);  // only read
+  return tm.ReadFile("TrovData/Trov3.DAT");
+}
+
+TEST(MakeTrov, ALinuxDrawingSavesTheSameLevelFileAsItsDosTwin) {
+  const std::string dos = SavedLevel(CrLfLines(kLevel3));
+  ASSERT_EQ(dos, ExpectedLevel3File());
+  struct Form {
+    const char* name;
+    std::string drawing;
+  };
+  std::string cp437_lf;
+  for (const std::string& line : kLevel3) cp437_lf += Cp437(line) + "\n";
+  for (const Form& form : {Form{"UTF-8, LF", Utf8Lines(kLevel3, "\n")},
+                           Form{"UTF-8, CR LF", Utf8Lines(kLevel3, "\r\n")},
+                           Form{"UTF-8, no last LF", Utf8Lines(kLevel3, "\n").substr(
+                                                         0, Utf8Lines(kLevel3, "\n").size() - 1)},
+                           Form{"code page 437, LF", cp437_lf}}) {
+    EXPECT_EQ(SavedLevel(form.drawing), dos) << form.name;
+  }
+}
+
+TEST(MakeTrov, CharactersTheCodePageLacksAreBlanksAndSaidOnce) {
+  std::vector<std::string> lines = kLevel3;
+  lines[4] = "   p€✓" + std::string(55, ' ') + "═";
+  TestMachine tm;
+  tm.WriteFile("TrovData/Trov3", Utf8Lines(lines, "\n"));
+  tm.keyboard.Type("3\r");
+  EXPECT_THROW(MakeTrov(tm.cx), KeysExhausted);
+  EXPECT_TRUE(ScreenMatches(tm.screen, "levels/screens/make_trov_utf8_blanks.txt"));
+  EXPECT_EQ(SavedLevel(Utf8Lines(lines, "\n")), ExpectedLevel3File());
+}
+
+TEST(MakeTrov, MirroringALinuxDrawingKeepsItUtf8WithLf) {
+  TestMachine tm;
+  tm.WriteFile("TrovData/Trov3", Utf8Lines(kLevel3, "\n"));
+  tm.keyboard.Type("3\rmy");
+  EXPECT_THROW(MakeTrov(tm.cx), KeysExhausted);
+  EXPECT_EQ(tm.screen.GlyphAt(4, 59), 'U');
+  std::string pad49(49, ' ');
+  EXPECT_EQ(tm.ReadFile("TrovData/Trov3"), pad49 + "┌────────┐  ║\n" +
+                                               pad49 + "│ X    U │  ║\n" +
+                                               pad49 + "└────────┘  ║\n" +
+                                               std::string(53, ' ') + "═══ D ═══\n" +
+                                               "═" + std::string(57, ' ') + "p\n");
+}
+
 // A keyboard that does something to the game directory when it gives a key.
 class KeyboardWithAction : public Keyboard {
  public:

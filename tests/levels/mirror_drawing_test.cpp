@@ -110,6 +110,7 @@ struct NormaliseCase {
   const char* name;
   std::string before;
   std::string after;
+  bool normalised = true;
 };
 
 void PrintTo(const NormaliseCase& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +120,7 @@ class Normalise : public ::testing::TestWithParam<NormaliseCase> {};
 TEST_P(Normalise, RewritesEightyByteLines) {
   TestMachine tm;
   tm.WriteFile(kDrawing, GetParam().before);
-  NormaliseDrawing(tm.cx, kDosName);
+  EXPECT_EQ(NormaliseDrawing(tm.cx, kDosName), GetParam().normalised);
   EXPECT_EQ(tm.ReadFile(kDrawing), GetParam().after);
   EXPECT_TRUE(tm.HasFile(kDrawing));
   EXPECT_EQ(tm.files.FreeFile(), 1);
@@ -147,17 +148,47 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"CrLf", "ab\r\n\r\n" + Cp437("┌─┐") + "\r\n",
                       Norm("ab") + Norm("") + Norm("┌─┐")},
         NormaliseCase{"LastLineWithoutCr", "ab\r\ncd", Norm("ab") + Norm("cd")},
-        NormaliseCase{"LongLineCutAt78", kNinety + "\r\n", Norm(std::string(78, 'a'))},
-        NormaliseCase{"LfOnlyIsOneLine", "ab\ncd\n", Norm("abcd")},
+        NormaliseCase{"LongLineCutAt78", kNinety + "\r\nx\r\n",
+                      Norm(std::string(78, 'a')) + Norm("x")},
+        // One line of more than 80 characters is a drawing whose line ends
+        // were not read: it is left alone. Eighty are still a line.
+        NormaliseCase{"OneLongLineIsLeftAlone", kNinety + "\r\n", kNinety + "\r\n", false},
+        NormaliseCase{"LfLinesWithOneCrAreLeftAlone", kNinety + "\n" + kNinety + "\r",
+                      kNinety + "\n" + kNinety + "\r", false},
+        NormaliseCase{"EightyCharactersAreALine", std::string(80, 'e'), Norm(std::string(78, 'e'))},
+        // A drawing with LF line ends and no CR keeps them; so does UTF-8 text.
+        NormaliseCase{"LfOnlyStaysLf", "ab  \n\ncd\n", "ab\n\ncd\n"},
+        NormaliseCase{"Utf8CrLfStaysCrLf", "╔═╗\r\n" + kNinety + "\r\n",
+                      "╔═╗\r\n" + std::string(78, 'a') + "\r\n"},
+        NormaliseCase{"Utf8LackingCharactersBecomeBlanks", "╔€╗ \n", "╔ ╗\n"},
+        NormaliseCase{"ThirtyLfLinesKeepTheirLastFiveAsTheyStand",
+                      Lines(30, "  \n"), Lines(25, "\n") + "line 26  \nline 27  \nline 28  \n"
+                                                          "line 29  \nline 30  \n"},
         NormaliseCase{"ByteTwentySixEnds", "ab\r\n\x1A" "cd\r\n", Norm("ab")},
         NormaliseCase{"EmptyStaysEmpty", "", ""},
         NormaliseCase{"TwentyLines", Lines(20, "\r\n"), NormLines(20)},
-        // Lines after the 25th are dropped.
-        NormaliseCase{"ThirtyLinesKeepTwentyFive", Lines(30, "\r\n"), NormLines(25)},
+        // Lines after the 25th follow unchanged.
+        NormaliseCase{"ThirtyLinesKeepTheirLastFiveAsTheyStand", Lines(30, "\r\n"),
+                      NormLines(25) + "line 26\r\nline 27\r\nline 28\r\nline 29\r\nline 30\r\n"},
+        NormaliseCase{"TwentySixthLineAndEndOfText", Lines(26, "\r\n") + "\x1A" "junk",
+                      NormLines(25) + "line 26\r\n"},
         NormaliseCase{"AlreadyNormalisedStaysTheSame", NormLines(5), NormLines(5)},
         NormaliseCase{"ExactlyFourteenFortyIsLeftAlone", kOddSlices, kOddSlices},
         NormaliseCase{"FourteenFortyOneIsNormalised", kOddSlices + "x",
                       Norm(std::string(78, '#')) + Norm("x")}));
+
+TEST(Normalise, ANormalisedDrawingNormalisesToItself) {
+  for (const std::string& drawing :
+       {Lines(27, "\r\n"), Lines(27, "\n"), "╔═╗\r\n" + Lines(26, "\r\n"),
+        "╔═╗ \n" + Lines(26, " \n") + "\x1A" "x", "┌€┐\n" + kNinety + "\n"}) {
+    TestMachine tm;
+    tm.WriteFile(kDrawing, drawing);
+    NormaliseDrawing(tm.cx, kDosName);
+    std::string once = tm.ReadFile(kDrawing);
+    NormaliseDrawing(tm.cx, kDosName);
+    EXPECT_EQ(tm.ReadFile(kDrawing), once) << drawing;
+  }
+}
 
 // -------------------------------------------------------------- MirrorDrawing
 
@@ -277,6 +308,43 @@ TEST(MirrorDrawing, FourteenFortyBytesAreMirroredAsTheyStand) {
   std::string expected;
   for (int k = 0; k < 18; ++k) expected += mirrored;
   EXPECT_EQ(Mirrored(drawing, "y"), expected);
+}
+
+TEST(MirrorDrawing, LinesAfterTheTwentyFifthFollowUnchanged) {
+  std::string tail = "line 26\r\nline 27";
+  std::string after = Mirrored(Lines(25, "\r\n") + tail, "ny");
+  EXPECT_EQ(after.size(), 25u * 80 + tail.size());
+  EXPECT_EQ(after.substr(0, 80), Norm("line 18"));
+  EXPECT_EQ(after.substr(24 * 80), Norm("line 25") + tail);
+}
+
+TEST(MirrorDrawing, ALinuxDrawingIsWrittenBackAsUtf8WithLf) {
+  std::string tail = "line 26 ╔\nline 27\n";
+  std::string drawing = "┌─U\n\n╔═╗ ├┤   \n" + Lines(22, "\n") + tail;
+  std::string expected = std::string(59, ' ') + "U─┐\n\n" + std::string(56, ' ') + "├┤ ╔═╗\n";
+  for (int k = 1; k <= 15; ++k) {
+    std::string text = "line " + std::to_string(k);
+    expected += std::string(62 - text.size(), ' ') + std::string(text.rbegin(), text.rend()) + "\n";
+  }
+  expected += Lines(22, "\n").substr(Lines(15, "\n").size()) + tail;
+  EXPECT_EQ(Mirrored(drawing, "y"), expected);
+}
+
+TEST(MirrorDrawing, OneLineOfOverEightyCharactersIsLeftWithANotice) {
+  // Line ends of a kind not read as such: the whole file reads as one line.
+  std::string drawing = "┌──┐\n│X │\n└──┘\n" + std::string(70, '.') + "\r";
+  for (const char* keys : {"y ", "ny "}) {
+    TestMachine tm;
+    tm.WriteFile(kDrawing, drawing);
+    tm.keyboard.Type(keys);
+    MirrorDrawing(tm.cx, kDosName);
+    EXPECT_EQ(tm.keyboard.pending(), 0u) << keys;  // the notice waits for a key
+    EXPECT_EQ(tm.ReadFile(kDrawing), drawing) << keys;
+    EXPECT_EQ(RowUtf8(tm.screen, 24),
+              "  One line of over 80 characters: line ends not read, drawing left as it was")
+        << keys;
+    EXPECT_EQ(tm.files.FreeFile(), 1);
+  }
 }
 
 TEST(MirrorDrawing, AMissingDrawingIsAFailure) {

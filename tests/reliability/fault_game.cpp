@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data/user_record.h"
+#include "platform/failure.h"
 #include "levels/hand_made_level.h"
 #include "mail/hand_made_mail.h"
 #include "users/review_fixture.h"
@@ -99,6 +100,23 @@ FileTree TreeOf(const std::filesystem::path& folder) {
     tree[name] = content.str();
   }
   return tree;
+}
+
+StoppedRun RunStopped(FaultHost& host, TestMachine& tm, int k, int error, FaultKind kind,
+                      const std::function<void()>& operation) {
+  StoppedRun run;
+  host.before_fault = [&] { run.at_kill = TreeOf(tm.dir.path()); };
+  host.Arm(k, error, kind);
+  try {
+    operation();
+  } catch (const Failure&) {
+    run.failed = true;
+  }
+  run.calls = static_cast<int>(host.calls().size());
+  host.before_fault = nullptr;
+  tm.files.CloseAll();
+  run.after = TreeOf(tm.dir.path());
+  return run;
 }
 
 }  // namespace trov::test

@@ -4,9 +4,11 @@
 // and a drawing for the converter. Every operation the sweeps drive finds
 // what it works on here.
 
+#include <functional>
 #include <map>
 #include <string>
 
+#include "reliability/fault_host.h"
 #include "support/test_machine.h"
 
 namespace trov::test {
@@ -23,5 +25,16 @@ void WriteFaultGame(TestMachine& tm, bool idle_player);
 using FileTree = std::map<std::string, std::string>;
 FileTree TreeOf(const std::filesystem::path& folder);
 inline constexpr char kFolderMark[] = "\x01<folder>\x01";
+
+// `operation` run on `tm` with file call `k` of `host` armed to fail (0:
+// none): the files as a kill just before the call leaves them, and as the
+// run leaves them once every file is closed.
+struct StoppedRun {
+  FileTree at_kill, after;
+  int calls = 0;
+  bool failed = false;  // the operation ended in a failure
+};
+StoppedRun RunStopped(FaultHost& host, TestMachine& tm, int k, int error, FaultKind kind,
+                      const std::function<void()>& operation);
 
 }  // namespace trov::test

@@ -49,32 +49,17 @@ bool HasFreshFile(const FileTree& tree) {
   return false;
 }
 
-struct Outcome {
-  FileTree at_kill, after;
-  int calls = 0;
-  bool failed = false;
-};
+using Outcome = test::StoppedRun;
 
 // Marla, user 2, beamed from level 1 to level 2; call `k` fails (0: none).
 Outcome Teleport(FaultHost& host, int k) {
   TestMachine tm(host);
   test::WriteFaultGame(tm, false);
   int log_file = OpenUserLog(tm.files);
-  Outcome outcome;
-  host.before_fault = [&] { outcome.at_kill = test::TreeOf(tm.dir.path()); };
-  host.Arm(k, EIO, FaultKind::kOnce);
   tm.keyboard.Type("y2\r  ");
   std::int64_t user = test::kMarla;
-  try {
-    TeleportUser(tm.cx, log_file, user);
-  } catch (const Failure&) {
-    outcome.failed = true;
-  }
-  outcome.calls = static_cast<int>(host.calls().size());
-  host.before_fault = nullptr;
-  tm.files.CloseAll();
-  outcome.after = test::TreeOf(tm.dir.path());
-  return outcome;
+  return test::RunStopped(host, tm, k, EIO, FaultKind::kOnce,
+                          [&] { TeleportUser(tm.cx, log_file, user); });
 }
 
 // What is wrong with a state of the two files; empty when nothing.

@@ -98,7 +98,7 @@ TEST(ErrorLine, AFailedOpenNamesTheOperationsStatementTheSameEveryRun) {
          tm.WriteFile("TrovData/Trov5", "drawing\r\n");
          tm.keyboard.Type("5\r");
        },
-       MakeTrov, "levels/make_trov.cpp", "OpenInput("},
+       MakeTrov, "levels/make_trov.cpp", "ReadDrawingFile("},
       {"configuration display", "Trov.CFG",
        [](test::TestMachine& tm) { tm.WriteFile("Trov.CFG", "1\r\n"); }, ViewTrov,
        "shell/view_trov.cpp", "FileExists("},

@@ -60,13 +60,15 @@ for marker in X U D; do
   [[ $(count_byte "$drawing" "$marker") -eq 1 ]] || fail "Trov1 should hold exactly one $marker"
 done
 
-# Levels 1, 2 and 7, the last where new players start: each drawing has at
+# Levels 1, 2, 3 and 7, the last where new players start: each drawing has at
 # most 18 lines of 62 characters and one X, U and D; its level file is the
 # converter's: 25 records of 80 bytes ending in LF CR, the captions, the
 # drawing's lines in grid rows 3 onwards from column 3, and header positions
-# that hold the X, U and D. Levels 2 and 7 are drawn with line characters.
+# that hold the X, U and D. Levels 2, 3 and 7 are drawn with line characters;
+# level 3 as a Linux editor writes it, UTF-8 with LF line ends, whose code
+# page 437 form is what the level file holds.
 start_level=$(sed -n 7p "$cfg" | tr -d '\r')
-levels=(1 2 7)
+levels=(1 2 3 7)
 [[ " ${levels[*]} " == *" $start_level "* ]] || fail "the start level $start_level is not drawn"
 # The cell of grid row $2, column $3 of level file $1, as a number.
 cell_at() { od -An -v -tu1 -j $((($2 + 3) * 80 + $3 - 1)) -N1 "$1" | tr -d ' '; }
@@ -80,6 +82,13 @@ check_level() (
   }
   [[ -f $drawing ]] || { problem "no drawing"; return 1; }
   [[ -f $level ]] || { problem "no level file"; return 1; }
+  if ((n == 3)); then
+    [[ $(count_byte "$drawing" '\r') -eq 0 ]] || problem "a Linux drawing holds a CR"
+    local cp437="$work/Trov3.cp437"
+    iconv -f UTF-8 -t CP437 "$drawing" > "$cp437" || problem "the drawing is not UTF-8 in code page 437"
+    cmp -s "$drawing" "$cp437" && problem "the drawing holds nothing above ASCII"
+    drawing=$cp437
+  fi
   local lines widest
   lines=$(count_byte "$drawing" '\n')
   ((lines >= 1 && lines <= 18)) || problem "$lines lines"

@@ -1,6 +1,6 @@
 // trovdemo DIR: writes a small game directory to try trovutil on: Trov.CFG, the
-// drawings of levels 1, 2 and 7 in TrovData with the level files the converter
-// makes of them, a user log of invented players with the sysop's record, dated
+// drawings of levels 1, 2, 3 and 7 in TrovData with the level files the
+// converter makes of them (level 3 as a Linux editor saves it), a user log of invented players with the sysop's record, dated
 // from today, letters between the players and the sysop, and the memory files
 // of the players who have played.
 
@@ -120,12 +120,35 @@ const std::vector<std::string> kDrawingLevel7 = {
     "  └───────────┘                     └─────────────┘",
 };
 
+// Level 3 as a sysop draws it on Linux: box characters typed in UTF-8 in an
+// everyday editor, lines ended by LF alone.
+const std::vector<std::string> kDrawingLevel3 = {
+    "┌──────────┐          ┌────────────────────┐",
+    "│  U       │          │                    │",
+    "│          ├░░░░░░░░░░┤    m          g    │",
+    "│      k   │          │                    │",
+    "└────┬─────┘          └─────────┬──────────┘",
+    "     ░                          ░",
+    "     ░     ╔════════════╗       ░",
+    "     ░     ║            ║       ░",
+    "     ░░░░░░╣   X        ╠░░░░░░░┘",
+    "           ║            ║",
+    "           ╚═════╤══════╝",
+    "                 ░",
+    "     ┌───────────┴─────────────┐",
+    "     │                         │",
+    "     │    s              D     │",
+    "     └─────────────────────────┘",
+};
+
 struct DemoLevel {
   int level;
   const std::vector<std::string>& drawing;
+  bool linux_editor = false;  // UTF-8 and LF rather than code page 437 and CR LF
 };
 
-const DemoLevel kLevels[] = {{1, kDrawingLevel1}, {2, kDrawingLevel2}, {7, kDrawingLevel7}};
+const DemoLevel kLevels[] = {
+    {1, kDrawingLevel1}, {2, kDrawingLevel2}, {3, kDrawingLevel3, true}, {7, kDrawingLevel7}};
 
 // The CP437 bytes of a UTF-8 text.
 std::string Cp437Text(const std::string& utf8) {
@@ -229,14 +252,11 @@ void WriteLevels(const fs::path& dir) {
   for (const DemoLevel& demo : kLevels) {
     std::string drawing_name = DrawingFileName(static_cast<float>(demo.level));
     std::string drawing;
-    for (const std::string& line : demo.drawing) drawing += Cp437Text(line) + kLineEnd;
+    for (const std::string& line : demo.drawing) {
+      drawing += demo.linux_editor ? line + "\n" : Cp437Text(line) + kLineEnd;
+    }
     WriteWholeFile(files.HostPath(drawing_name), drawing);
-    LevelGrid grid = FramedGrid();
-    int number = files.FreeFile();
-    files.OpenInput(number, drawing_name);
-    int last_row = ReadDrawing(files, number, grid);
-    files.Close(number);
-    SaveLevelFile(files, static_cast<float>(demo.level), grid, FindMarkers(grid, last_row));
+    SaveDrawingAsLevel(files, demo.level);
   }
 }
 
