@@ -22,4 +22,15 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
 void CopyFilesIntoFolder(Files& files, std::string_view from_folder,
                          const std::vector<std::string>& names, std::string_view to_folder);
 
+// Copies the files `names` of `from_folder` into `to_folder`, a folder just
+// made that nothing takes for finished until its caller renames it: each copy
+// is made under its final name, exclusively, and is not flushed on its own.
+// FlushNewFolders, then a rename of the folder, makes the copies count.
+void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
+                            const std::vector<std::string>& names, std::string_view to_folder);
+// Flushes to the disk every file written into `folders` (all on one file
+// system), in one wait for the whole file system rather than one per file,
+// then each folder's own entries.
+void FlushNewFolders(Files& files, const std::vector<std::string>& folders);
+
 }  // namespace trov

@@ -187,6 +187,22 @@ int PosixFiles::SyncFolder(const std::string& path) {
   return result;
 }
 
+int PosixFiles::SyncFileSystem(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int result;
+  do {
+    result = ::syncfs(fd);
+  } while (result < 0 && errno == EINTR);
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return result;
+}
+
 int PosixFiles::ChangeOwner(int fd, uid_t owner, gid_t group) {
   return ::fchown(fd, owner, group);
 }
