@@ -169,15 +169,6 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
   if (out.replaced_path() == to_path) change.Added(NameOfPath(to_path));
 }
 
-void CopyFilesIntoFolder(Files& files, std::string_view from_folder,
-                         const std::vector<std::string>& names, std::string_view to_folder) {
-  const std::string to_path = files.HostPath(to_folder);
-  for (const std::string& name : names) {
-    std::string from = from_folder.empty() ? name : std::string(from_folder) + "\\" + name;
-    CopyDosFileToHostPath(files, from, to_path + "/" + name);
-  }
-}
-
 void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
                             const std::vector<std::string>& names, std::string_view to_folder) {
   HostFiles& host = files.host();

@@ -17,14 +17,9 @@ void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_do
 // looked for, which for a folder of many files saves listing it on every copy.
 void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path);
 // Copies the files `names` of `from_folder` ("" for the game's own) into
-// `to_folder` under the same names. The target folder is looked up once, not
-// for every file, as it is when each copy is named on its own.
-void CopyFilesIntoFolder(Files& files, std::string_view from_folder,
-                         const std::vector<std::string>& names, std::string_view to_folder);
-
-// Copies the files `names` of `from_folder` into `to_folder`, a folder just
-// made that nothing takes for finished until its caller renames it: each copy
-// is made under its final name, exclusively, and is not flushed on its own.
+// `to_folder`, a folder just made that nothing takes for finished until its
+// caller renames it: each copy is made under its final name, exclusively, and
+// is not flushed on its own; anything already under a name is error 58.
 // FlushNewFolders, then a rename of the folder, makes the copies count.
 void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
                             const std::vector<std::string>& names, std::string_view to_folder);

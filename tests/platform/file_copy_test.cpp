@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_code.h"
 #include "support/test_machine.h"
 
 namespace trov {
 namespace {
 
+using test::FailureCode;
 using test::TestMachine;
 namespace fs = std::filesystem;
 
@@ -127,7 +129,7 @@ TEST(FileCopy, IntoANewFolderNothingStandingUnderTheNameIsWrittenThrough) {
   tm.WriteFile("Elsewhere.txt", "the sysop's");
   tm.files.MakeFolder("New");
   fs::create_symlink(tm.dir / "Elsewhere.txt", tm.dir / "New/Trov.Log");
-  EXPECT_ANY_THROW(CopyFilesIntoNewFolder(tm.files, "", {"Trov.Log"}, "New"));
+  EXPECT_EQ(FailureCode([&] { CopyFilesIntoNewFolder(tm.files, "", {"Trov.Log"}, "New"); }), 58);
   EXPECT_EQ(tm.ReadFile("Elsewhere.txt"), "the sysop's");
 }
 
