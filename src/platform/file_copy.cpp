@@ -172,12 +172,12 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
 void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
                             const std::vector<std::string>& names, std::string_view to_folder) {
   HostFiles& host = files.host();
+  const std::string from_path = from_folder.empty() ? files.root() : files.HostPath(from_folder);
   const std::string to_path = files.HostPath(to_folder);
   FolderChange change(files.names(), host, to_path);
   for (const std::string& name : names) {
     std::string from = from_folder.empty() ? name : std::string(from_folder) + "\\" + name;
-    ResolvedName source = files.Resolve(from);
-    SourceFile in(host, from, source);
+    SourceFile in(host, from, ResolvedName{from_path + "/" + name, false});
     NewFile out(host, to_path + "/" + name, in.mode());
     CopyData(host, in.fd(), out, from);
     out.Close();
