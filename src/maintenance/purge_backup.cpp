@@ -61,14 +61,17 @@ std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
   if (files.FolderExists(work)) RemoveBackupFolder(files, work);
   files.MakeFolder(work);
   try {
-    CopyFilesIntoFolder(files, "", game_files, work);
+    // The work name alone keeps a half-made backup from counting, so the
+    // copies go under their final names and are flushed all at once.
+    CopyFilesIntoNewFolder(files, "", game_files, work);
+    std::vector<std::string> made = {work};
     if (!memory_files.empty()) {
       std::string memory_folder = work + "\\" + kBackupMemoryFolder;
       files.MakeFolder(memory_folder);
-      CopyFilesIntoFolder(files, "TrovData", memory_files, memory_folder);
-      SyncFolder(files, memory_folder);
+      CopyFilesIntoNewFolder(files, "TrovData", memory_files, memory_folder);
+      made.insert(made.begin(), memory_folder);
     }
-    SyncFolder(files, work);
+    FlushNewFolders(files, made);
     RenameFolder(files, work, InBackups(stamp));
     SyncFolder(files, kBackupFolder);
   } catch (const Failure&) {

@@ -11,6 +11,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/failure.h"
+#include "platform/folder_files.h"
 #include "platform/whole_file.h"
 
 namespace trov {
@@ -58,9 +59,54 @@ class SourceFile {
 
 constexpr size_t kCopyChunk = 65536;
 
+// A file made new under its final name, in a folder nobody takes for
+// finished until it is renamed: no fresh name, no flush of its own.
+class NewFile {
+ public:
+  NewFile(HostFiles& host, const std::string& path, mode_t mode) : host_(host), path_(path) {
+    fd_ = host_.Open(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd_ < 0) RaiseHost(errno, true, false, "copy to " + path_);
+  }
+  ~NewFile() {
+    if (fd_ >= 0) host_.Close(fd_);
+  }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  void Write(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (host_.WriteAt(fd_, bytes.data(), bytes.size(), written_) < 0) {
+      RaiseHost(errno, false, false, "copy to " + path_);
+    }
+    written_ += static_cast<off_t>(bytes.size());
+    ends_in_hole_ = false;
+  }
+  void LeaveHole(off_t length) {
+    if (length <= 0) return;
+    written_ += length;
+    ends_in_hole_ = true;
+  }
+  void Close() {
+    if (ends_in_hole_ && host_.Truncate(fd_, written_) != 0) {
+      RaiseHost(errno, false, false, "copy to " + path_);
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (host_.Close(fd) != 0) RaiseHost(errno, false, false, "close " + path_);
+  }
+
+ private:
+  HostFiles& host_;
+  std::string path_;
+  int fd_ = -1;
+  off_t written_ = 0;
+  bool ends_in_hole_ = false;
+};
+
 // Bytes `from` to `to` of the source, or to its end if that comes first;
 // where the copy has got to.
-off_t CopyRun(HostFiles& host, int in_fd, WholeFileReplacement& out, std::vector<char>& buffer,
+template <typename Out>
+off_t CopyRun(HostFiles& host, int in_fd, Out& out, std::vector<char>& buffer,
               off_t from, off_t to, std::string_view from_dos) {
   off_t offset = from;
   while (offset < to) {
@@ -76,7 +122,8 @@ off_t CopyRun(HostFiles& host, int in_fd, WholeFileReplacement& out, std::vector
 
 // Copies only where the source holds data, so a sparse file stays sparse:
 // a hole becomes a hole of the copy, not zeros on the disk.
-void CopyData(HostFiles& host, int in_fd, WholeFileReplacement& out, std::string_view from_dos) {
+template <typename Out>
+void CopyData(HostFiles& host, int in_fd, Out& out, std::string_view from_dos) {
   constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
   std::vector<char> buffer(kCopyChunk);
   off_t copied = 0;
@@ -122,13 +169,27 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
   if (out.replaced_path() == to_path) change.Added(NameOfPath(to_path));
 }
 
-void CopyFilesIntoFolder(Files& files, std::string_view from_folder,
-                         const std::vector<std::string>& names, std::string_view to_folder) {
+void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
+                            const std::vector<std::string>& names, std::string_view to_folder) {
+  HostFiles& host = files.host();
+  const std::string from_path = from_folder.empty() ? files.root() : files.HostPath(from_folder);
   const std::string to_path = files.HostPath(to_folder);
+  FolderChange change(files.names(), host, to_path);
   for (const std::string& name : names) {
     std::string from = from_folder.empty() ? name : std::string(from_folder) + "\\" + name;
-    CopyDosFileToHostPath(files, from, to_path + "/" + name);
+    SourceFile in(host, from, ResolvedName{from_path + "/" + name, false});
+    NewFile out(host, to_path + "/" + name, in.mode());
+    CopyData(host, in.fd(), out, from);
+    out.Close();
+    change.Added(name);
   }
+}
+
+void FlushNewFolders(Files& files, const std::vector<std::string>& folders) {
+  if (folders.empty()) return;
+  const std::string path = files.HostPath(folders.front());
+  if (files.host().SyncFileSystem(path) != 0) RaiseHost(errno, false, false, "flush " + path);
+  for (const std::string& folder : folders) SyncFolder(files, folder);
 }
 
 }  // namespace trov

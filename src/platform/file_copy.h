@@ -16,10 +16,17 @@ void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_do
 // The same to a host path taken as it is: no other spelling of the name is
 // looked for, which for a folder of many files saves listing it on every copy.
 void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path);
-// Copies the files `names` of `from_folder` ("" for the game's own) into
-// `to_folder` under the same names. The target folder is looked up once, not
-// for every file, as it is when each copy is named on its own.
-void CopyFilesIntoFolder(Files& files, std::string_view from_folder,
-                         const std::vector<std::string>& names, std::string_view to_folder);
+// Copies the files `names` of `from_folder` ("" for the game's own), spelt
+// as the host spells them (as FilesMatching gives them), into
+// `to_folder`, a folder just made that nothing takes for finished until its
+// caller renames it: each copy is made under its final name, exclusively, and
+// is not flushed on its own; anything already under a name is error 58.
+// FlushNewFolders, then a rename of the folder, makes the copies count.
+void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
+                            const std::vector<std::string>& names, std::string_view to_folder);
+// Flushes to the disk every file written into `folders` (all on one file
+// system), in one wait for the whole file system rather than one per file,
+// then each folder's own entries.
+void FlushNewFolders(Files& files, const std::vector<std::string>& folders);
 
 }  // namespace trov

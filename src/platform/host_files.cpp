@@ -170,21 +170,33 @@ int PosixFiles::Sync(int fd) {
   return result;
 }
 
-int PosixFiles::SyncFolder(const std::string& path) {
-  // One call to the caller: the open and the flush inside it are not its own calls.
+namespace {
+
+// One call to the caller: the open and the flush inside it are not its own calls.
+int FlushThroughOpen(const std::string& path, int open_flags, int (*flush)(int)) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = ::open(path.c_str(), open_flags | O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   int result;
   do {
-    result = ::fsync(fd);
+    result = flush(fd);
   } while (result < 0 && errno == EINTR);
   int e = errno;
   ::close(fd);
   errno = e;
   return result;
+}
+
+}  // namespace
+
+int PosixFiles::SyncFolder(const std::string& path) {
+  return FlushThroughOpen(path, O_DIRECTORY, ::fsync);
+}
+
+int PosixFiles::SyncFileSystem(const std::string& path) {
+  return FlushThroughOpen(path, 0, ::syncfs);
 }
 
 int PosixFiles::ChangeOwner(int fd, uid_t owner, gid_t group) {

@@ -64,6 +64,9 @@ class HostFiles {
   // Flushes a file, or a folder's entries, to the disk.
   virtual int Sync(int fd) = 0;
   virtual int SyncFolder(const std::string& path) = 0;
+  // Flushes everything written to the file system that holds `path`: for
+  // many new files, one wait for the disk instead of one per file.
+  virtual int SyncFileSystem(const std::string& path) = 0;
   // -1 for an owner or group that is to stay.
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
   virtual int ChangeMode(int fd, mode_t mode) = 0;
@@ -94,6 +97,7 @@ class PosixFiles : public HostFiles {
   int ReadLink(const std::string& path, std::string& target) override;
   int Sync(int fd) override;
   int SyncFolder(const std::string& path) override;
+  int SyncFileSystem(const std::string& path) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int ChangeMode(int fd, mode_t mode) override;
   off_t NextData(int fd, off_t offset) override;

@@ -6,15 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/failure_code.h"
 #include "support/test_machine.h"
 
 namespace trov {
 namespace {
 
+using test::FailureCode;
 using test::TestMachine;
+namespace fs = std::filesystem;
 
 constexpr off_t kMiB = 1 << 20;
 
@@ -62,10 +66,71 @@ TEST(FileCopy, ASparseFileIsCopiedWithItsHolesAndEveryByte) {
     std::string to = (tm.dir / "Copy.Log").string();
     WriteSparse(from, c.extents, c.length);
     CopyDosFile(tm.files, "TROV.LOG", "Copy.Log");
-    EXPECT_TRUE(tm.ReadFile("Copy.Log") == tm.ReadFile("Trov.Log")) << c.name;
-    // A file system may round an extent up to its block and read-ahead size.
-    EXPECT_LE(Allocated(to), Allocated(from) + kMiB) << c.name;
+    tm.files.MakeFolder("New");
+    CopyFilesIntoNewFolder(tm.files, "", {"Trov.Log"}, "New");
+    for (const std::string& copy : {std::string("Copy.Log"), std::string("New/Trov.Log")}) {
+      EXPECT_TRUE(tm.ReadFile(copy) == tm.ReadFile("Trov.Log")) << c.name << " " << copy;
+      // A file system may round an extent up to its block and read-ahead size.
+      EXPECT_LE(Allocated((tm.dir / copy).string()), Allocated(from) + kMiB) << c.name << " " << copy;
+    }
   }
+}
+
+class CallCounter : public PosixFiles {
+ public:
+  int Sync(int fd) override {
+    ++syncs;
+    return PosixFiles::Sync(fd);
+  }
+  int SyncFolder(const std::string& path) override {
+    ++syncs;
+    return PosixFiles::SyncFolder(path);
+  }
+  int SyncFileSystem(const std::string& path) override {
+    ++syncs;
+    return PosixFiles::SyncFileSystem(path);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    ++renames;
+    return PosixFiles::Rename(from, to);
+  }
+  int syncs = 0;
+  int renames = 0;
+};
+
+TEST(FileCopy, IntoANewFolderEachFileIsWrittenOnceAndAllAreFlushedTogether) {
+  CallCounter host;
+  TestMachine tm(host);
+  std::vector<std::string> names;
+  for (int n = 1; n <= 200; ++n) {
+    names.push_back("Game" + std::to_string(n) + ".DAT");
+    tm.WriteFile("TrovData/" + names.back(), "memory of player " + std::to_string(n));
+  }
+  ::chmod((tm.dir / "TrovData/Game7.DAT").c_str(), 0640);
+  tm.files.MakeFolder("New");
+  CopyFilesIntoNewFolder(tm.files, "TrovData", names, "New");
+  FlushNewFolders(tm.files, {"New"});
+  EXPECT_EQ(host.renames, 0);
+  EXPECT_LE(host.syncs, 2);  // the file system and the folder, not each file
+  for (int n = 1; n <= 200; ++n) {
+    EXPECT_EQ(tm.ReadFile("New/Game" + std::to_string(n) + ".DAT"),
+              "memory of player " + std::to_string(n));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat((tm.dir / "New/Game7.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tm.dir / "New"), fs::directory_iterator()), 200);
+}
+
+TEST(FileCopy, IntoANewFolderNothingStandingUnderTheNameIsWrittenThrough) {
+  // Whatever is there already, a link above all, means the folder is not new.
+  TestMachine tm;
+  tm.WriteFile("Trov.Log", "the log");
+  tm.WriteFile("Elsewhere.txt", "the sysop's");
+  tm.files.MakeFolder("New");
+  fs::create_symlink(tm.dir / "Elsewhere.txt", tm.dir / "New/Trov.Log");
+  EXPECT_EQ(FailureCode([&] { CopyFilesIntoNewFolder(tm.files, "", {"Trov.Log"}, "New"); }), 58);
+  EXPECT_EQ(tm.ReadFile("Elsewhere.txt"), "the sysop's");
 }
 
 }  // namespace

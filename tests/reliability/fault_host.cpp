@@ -94,6 +94,10 @@ int FaultHost::SyncFolder(const std::string& path) {
   return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncFolder(path);
 }
 
+int FaultHost::SyncFileSystem(const std::string& path) {
+  return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncFileSystem(path);
+}
+
 int FaultHost::ChangeOwner(int fd, uid_t owner, gid_t group) {
   return Fails(HostCall::kAttributes) ? -1 : PosixFiles::ChangeOwner(fd, owner, group);
 }

@@ -48,6 +48,7 @@ class FaultHost : public PosixFiles {
   int ReadLink(const std::string& path, std::string& target) override;
   int Sync(int fd) override;
   int SyncFolder(const std::string& path) override;
+  int SyncFileSystem(const std::string& path) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int ChangeMode(int fd, mode_t mode) override;
 
