@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   tm.WriteFile("TrovData/Trov1", parts[0]);
   tm.keyboard.Type(parts[1]);
   const std::string name = DrawingFileName(1);
-  // The lines after the 25th survive every step.
-  const std::string rest = SplitDrawing(parts[0], 25).rest;
+  // The lines after the 25th survive every step. A byte 26 ends the drawing,
+  // as it ended a text file under DOS: what follows it is not the drawing's.
+  const std::string drawing = parts[0].substr(0, parts[0].find('\x1a'));
+  const std::string rest = SplitDrawing(drawing, 25).rest;
   fuzz::Guarded([&] { NormaliseDrawing(tm.cx, name); });
   fuzz::Guarded([&] { MirrorDrawing(tm.cx, name); });
   if (!tm.HasFile("TrovData/Trov1")) std::abort();
