@@ -14,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // The lines after the 25th survive every step. A byte 26 ends the drawing,
   // as it ended a text file under DOS: what follows it is not the drawing's.
   const std::string drawing = parts[0].substr(0, parts[0].find('\x1a'));
-  const std::string rest = SplitDrawing(drawing, 25).rest;
+  // A DOS drawing of exactly 1,440 bytes is eighteen 80-byte slices: all of it
+  // is drawing, whatever line ends it holds.
+  DrawingText text = SplitDrawing(drawing, 25);
+  const bool slices = text.form == DrawingForm::kDos && drawing.size() == 1440;
+  const std::string rest = slices ? std::string() : text.rest;
   fuzz::Guarded([&] { NormaliseDrawing(tm.cx, name); });
   fuzz::Guarded([&] { MirrorDrawing(tm.cx, name); });
   if (!tm.HasFile("TrovData/Trov1")) std::abort();
