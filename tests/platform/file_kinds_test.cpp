@@ -20,26 +20,18 @@
 #include "platform/file_copy.h"
 #include "platform/files.h"
 #include "support/failure_code.h"
+#include "support/host_bytes.h"
 #include "support/test_machine.h"
 
 namespace trov {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BytesOf;
 using test::FailureCode;
+using test::PutBytes;
 using test::TempDir;
 using test::TestMachine;
-
-void PutBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string BytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A socket bound to a name in the folder, as a daemon would leave one.
 class BoundSocket {

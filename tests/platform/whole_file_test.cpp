@@ -17,26 +17,18 @@
 #include "platform/file_copy.h"
 #include "reliability/fault_host.h"
 #include "support/failure_code.h"
+#include "support/host_bytes.h"
 #include "support/test_machine.h"
 
 namespace trov {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BytesOf;
 using test::FailureCode;
+using test::PutBytes;
 using test::TempDir;
 using test::TestMachine;
-
-void PutBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string BytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 bool HasFreshFile(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {

@@ -12,21 +12,17 @@
 
 #include "mail/compress_mail.h"
 #include "reliability/fault_game.h"
+#include "support/host_bytes.h"
 #include "support/test_machine.h"
 
 namespace trov {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BytesOf;
+using test::PutBytes;
 using test::TempDir;
 using test::TestMachine;
-
-std::string BytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 TEST(PlantedLinks, TheCompactionNeverWritesWhereALinkUnderAWorkFilesNamePoints) {
   std::string index_after, text_after;
