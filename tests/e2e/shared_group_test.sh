@@ -29,6 +29,10 @@ useradd -M -U -G "$group" -s /usr/sbin/nologin "$sysop_account" || fail "useradd
 
 "$demo" "$game" > /dev/null || fail "trovdemo could not make the demo directory"
 chmod 0711 "$work"
+# The build may lie in a folder the sysop's account cannot enter (a private
+# temporary clone): that account runs a copy of the program of its own.
+program=$work/trovutil
+cp "$TROVUTIL" "$program" && chmod 0755 "$program" || fail "cannot copy the program"
 chown -R "$game_account:$group" "$game"
 find "$game" -type d -exec chmod 2770 {} +
 find "$game" -type f -exec chmod 0660 {} +
@@ -37,7 +41,7 @@ index_before=$(inode MailCntl.dat)
 text_before=$(inode Mail.dat)
 
 (cd "$game" && setpriv --reuid="$sysop_account" --regid="$sysop_account" --init-groups \
-  env -i "$TROVUTIL" nightly < /dev/null > "$work/report" 2> "$work/errors")
+  env -i "$program" nightly < /dev/null > "$work/report" 2> "$work/errors")
 status=$?
 [[ $status == 0 ]] || fail "the purge ended with status $status: $(cat "$work/errors")"
 [[ -e $game/TROVUTIL.ERR ]] && fail "an error record was written: $(cat "$game/TROVUTIL.ERR")"
