@@ -276,6 +276,26 @@ void Files::PutRecords(int number, std::int64_t first, std::string_view bytes,
     old_size = host_.Size(file.fd);
     if (old_size < 0) RaiseErrno(errno, false, false, "length");
   }
+  WriteRun(file, offset, bytes, old_bytes, old_size);
+}
+
+void Files::PutRecordsOver(int number, std::int64_t first, std::string_view bytes,
+                           std::string_view old_bytes, std::source_location where) {
+  CallSite site(where);
+  DeferSignals step;
+  OpenFile& file = Lookup(number, FileMode::kRandom);
+  if (first < 1) Raise(error_code::kBadRecordNumber);
+  if (bytes.size() % static_cast<size_t>(file.record_length) != 0 ||
+      old_bytes.size() != bytes.size()) {
+    Raise(error_code::kBadRecordLength);
+  }
+  if (bytes.empty()) return;
+  off_t offset = static_cast<off_t>((first - 1) * file.record_length);
+  WriteRun(file, offset, bytes, old_bytes, offset + static_cast<off_t>(old_bytes.size()));
+}
+
+void Files::WriteRun(const OpenFile& file, off_t offset, std::string_view bytes,
+                     std::string_view old_bytes, off_t old_size) {
   if (host_.WriteAt(file.fd, bytes.data(), bytes.size(), offset) < 0) {
     int e = errno;
     if (!old_bytes.empty()) host_.WriteAt(file.fd, old_bytes.data(), old_bytes.size(), offset);

@@ -73,6 +73,12 @@ class Files {
   // Whole records from `first` on in one write; each lands whole or not at all.
   void PutRecords(int number, std::int64_t first, std::string_view bytes,
                   std::source_location where = std::source_location::current());
+  // The same for records that lie inside the file when the caller has just
+  // read what they hold (`old_bytes`, as long as `bytes`): no read before the
+  // write. A failure puts `old_bytes` back.
+  void PutRecordsOver(int number, std::int64_t first, std::string_view bytes,
+                      std::string_view old_bytes,
+                      std::source_location where = std::source_location::current());
   std::int64_t Lof(int number, std::source_location where = std::source_location::current());
   int RecordLength(int number, std::source_location where = std::source_location::current()) const;
 
@@ -152,6 +158,10 @@ class Files {
   // Takes an opened descriptor under a number once it proves a regular file.
   void AdoptDescriptor(int number, int fd, FileMode mode, int record_length,
                        const std::string& host_path, const std::string& what);
+  // Writes a run of whole records at `offset`; a failure leaves the old bytes
+  // (and an old length below the run's end) as they were.
+  void WriteRun(const OpenFile& file, off_t offset, std::string_view bytes,
+                std::string_view old_bytes, off_t old_size);
   OpenFile& Lookup(int number, FileMode mode_wanted, bool any_text_mode = false);
   const OpenFile& Lookup(int number) const;
   int PeekByte(OpenFile& file);  // -1 at the physical end

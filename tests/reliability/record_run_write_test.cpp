@@ -63,6 +63,30 @@ TEST(RecordRunWrite, ARunThatFailsHalfWayLeavesEveryOldRecord) {
   }
 }
 
+TEST(RecordRunWrite, ARunOverKnownBytesReadsNothingAndPutsThemBack) {
+  FaultHost host;
+  TestMachine tm(host);
+  tm.WriteFile("Rec.dat", "aaaabbbbccccdddd");
+  tm.files.OpenRandom(1, "Rec.dat", 4);
+  host.Arm(0, 0, FaultKind::kOnce);
+  tm.files.PutRecordsOver(1, 2, "XXXXYYYY", "bbbbcccc");
+  int write_at = WriteCallOf(host);
+  ASSERT_GT(write_at, 0);
+  for (int i = 0; i < write_at; ++i) EXPECT_NE(host.calls()[i], test::HostCall::kRead);
+  tm.files.Close(1);
+  EXPECT_EQ(tm.ReadFile("Rec.dat"), "aaaaXXXXYYYYdddd");
+
+  tm.WriteFile("Rec.dat", "aaaabbbbccccdddd");
+  tm.files.OpenRandom(1, "Rec.dat", 4);
+  host.Arm(write_at, ENOSPC, FaultKind::kHalfWrite);
+  EXPECT_EQ(test::FailureCode([&] { tm.files.PutRecordsOver(1, 2, "XXXXYYYY", "bbbbcccc"); }),
+            61);
+  EXPECT_TRUE(host.struck());
+  EXPECT_EQ(test::FailureCode([&] { tm.files.PutRecordsOver(1, 2, "XXXXYYYY", "bbbb"); }), 59);
+  tm.files.Close(1);
+  EXPECT_EQ(tm.ReadFile("Rec.dat"), "aaaabbbbccccdddd");
+}
+
 TEST(RecordRunWrite, OnlyWholeRecordsAreTaken) {
   TestMachine tm;
   tm.WriteFile("Rec.dat", "aaaa");
