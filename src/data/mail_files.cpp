@@ -225,8 +225,9 @@ std::vector<std::string> ReadLetterLines(Files& files, const MailCntlRecord& ind
 
 void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes, std::source_location where) {
   CallSite site(where);
-  WriteInt16(record_bytes, 0, 0);
-  files.Put(index, slot, record_bytes);
+  std::string freed = record_bytes;
+  WriteInt16(freed, 0, 0);
+  files.PutRecordsOver(index, slot, freed, record_bytes);
 }
 
 std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot, std::source_location where) {

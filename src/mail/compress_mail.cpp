@@ -111,16 +111,15 @@ bool TextRunsPastTheLetters(Files& files, std::int64_t live) {
 void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap* letters) {
   Files& files = cx.m.files;
   constexpr std::string_view kIndexName = "MailCntl.Dat";
-  // Opening would create a missing index empty; a player without letters
-  // leaves no mail file behind.
-  if (!files.Exists(kIndexName)) return;
-  int index = OpenMailIndex(files, kIndexName);
-  std::int64_t records = MailRecordCount(files, index);
   // The letters in use to each addressee, counted once and kept up to date as
   // letters go, answer "is any letter to a left?" without a rescan; the map of
-  // a long run also says which slots concern the player.
+  // a long run also says which slots concern the player, and keeps the index
+  // open. A player without letters leaves no mail file behind.
   MailLetterMap here;
   MailLetterMap& map = letters ? *letters : here;
+  int index = map.OpenIndex(files, kIndexName);
+  if (index == 0) return;
+  std::int64_t records = MailRecordCount(files, index);
   map.Update(files, index, records);
   auto delete_if_theirs = [&](std::int64_t k, std::string_view bytes) {
     if (!IsLetterInUse(bytes)) return true;
@@ -139,8 +138,8 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
   } else {
     // Only the slot in hand is written, so the records read ahead stay true.
     WalkIndex(files, index, 1, records, delete_if_theirs);
+    here.CloseIndex(files);
   }
-  files.Close(index);
 }
 
 void CompressMail(Context& cx) {

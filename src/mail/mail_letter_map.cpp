@@ -19,6 +19,23 @@ void MailLetterMap::Update(Files& files, int index, std::int64_t records) {
   });
 }
 
+int MailLetterMap::OpenIndex(Files& files, std::string_view dos_name) {
+  if (index_ != 0 || index_missing_) return index_;
+  // Opening would create a missing index empty.
+  if (files.Exists(dos_name)) {
+    index_ = OpenMailIndex(files, dos_name);
+  } else {
+    index_missing_ = true;
+  }
+  return index_;
+}
+
+void MailLetterMap::CloseIndex(Files& files) {
+  if (index_ != 0) files.Close(index_);
+  index_ = 0;
+  index_missing_ = false;
+}
+
 const std::vector<std::int64_t>& MailLetterMap::SlotsOf(std::int64_t user) const {
   static const std::vector<std::int64_t> kNone;
   auto it = slots_.find(user);

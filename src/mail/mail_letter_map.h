@@ -5,6 +5,7 @@
 // built again whenever the index has changed its length.
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,7 +23,15 @@ class MailLetterMap {
   // Letters in use addressed to the user.
   std::int64_t& LettersTo(std::int64_t user) { return letters_to_[user]; }
 
+  // The index the run's deletions go through: opened at the first and kept
+  // open until CloseIndex; 0 when there is none, which the run then never
+  // makes.
+  int OpenIndex(Files& files, std::string_view dos_name);
+  void CloseIndex(Files& files);
+
  private:
+  int index_ = 0;
+  bool index_missing_ = false;
   std::int64_t records_ = -1;
   std::unordered_map<std::int64_t, std::vector<std::int64_t>> slots_;
   std::unordered_map<std::int64_t, std::int64_t> letters_to_;

@@ -131,6 +131,7 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
     --run.outcome.players_left;
     Delay(cx, 2);
   }
+  letters.CloseIndex(cx.m.files);
 }
 
 // After the deletions: every player gone wipes the players' files, else the

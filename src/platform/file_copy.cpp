@@ -24,10 +24,16 @@ namespace {
 // The source, open for reading; closed however the copy ends.
 class SourceFile {
  public:
-  SourceFile(HostFiles& host, std::string_view from_dos, const ResolvedName& from) : host_(host) {
+  // `listed_regular`: a folder listing has just said the name is a regular
+  // file, so the look before opening is spared; the look after still refuses
+  // anything else.
+  SourceFile(HostFiles& host, std::string_view from_dos, const ResolvedName& from,
+             bool listed_regular = false)
+      : host_(host) {
     const std::string what = "copy " + std::string(from_dos);
     FileStatus status;
-    if (host_.StatusOf(from.host_path, true, status) == 0 && !status.is_regular) {
+    if (!listed_regular && host_.StatusOf(from.host_path, true, status) == 0 &&
+        !status.is_regular) {
       // A pipe would never end and a folder has no bytes to copy.
       Raise(error_code::kPathFileAccessError, what + ": not a regular file");
     }
@@ -44,17 +50,24 @@ class SourceFile {
       Raise(error_code::kPathFileAccessError, what + ": not a regular file");
     }
     mode_ = opened.mode & 0777;
+    has_holes_ = opened.allocated < opened.size;
+    size_ = opened.size;
   }
   ~SourceFile() { host_.Close(fd_); }
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
   int fd() const { return fd_; }
   mode_t mode() const { return mode_; }
+  // Whether the disk held less than its length when it was opened.
+  bool has_holes() const { return has_holes_; }
+  off_t size() const { return size_; }
 
  private:
   HostFiles& host_;
   int fd_ = -1;
   mode_t mode_ = 0;
+  bool has_holes_ = true;
+  off_t size_ = 0;
 };
 
 constexpr size_t kCopyChunk = 65536;
@@ -116,6 +129,8 @@ off_t CopyRun(HostFiles& host, int in_fd, Out& out, std::vector<char>& buffer,
     if (n == 0) break;
     out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
     offset += n;
+    // A regular file reads short only at its end.
+    if (static_cast<size_t>(n) < want) break;
   }
   return offset;
 }
@@ -123,9 +138,16 @@ off_t CopyRun(HostFiles& host, int in_fd, Out& out, std::vector<char>& buffer,
 // Copies only where the source holds data, so a sparse file stays sparse:
 // a hole becomes a hole of the copy, not zeros on the disk.
 template <typename Out>
-void CopyData(HostFiles& host, int in_fd, Out& out, std::string_view from_dos) {
+void CopyData(HostFiles& host, const SourceFile& in, Out& out, std::string_view from_dos) {
   constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
+  const int in_fd = in.fd();
   std::vector<char> buffer(kCopyChunk);
+  if (!in.has_holes()) {
+    // Every byte is on the disk: nothing to ask about holes. The length it
+    // had when opened is copied, as the holes' answers would have given it.
+    CopyRun(host, in_fd, out, buffer, 0, in.size(), from_dos);
+    return;
+  }
   off_t copied = 0;
   while (true) {
     off_t data = host.NextData(in_fd, copied);
@@ -163,7 +185,7 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
   FolderChange change(files.names(), host, FolderOfPath(to_path));
   // A new copy, such as a backup, is no more open to others than its source.
   WholeFileReplacement out(host, to_path, in.mode());
-  CopyData(host, in.fd(), out, from_dos);
+  CopyData(host, in, out, from_dos);
   out.Commit();
   // Through a link, the file replaced lies elsewhere and the name stays as it was.
   if (out.replaced_path() == to_path) change.Added(NameOfPath(to_path));
@@ -177,9 +199,9 @@ void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
   FolderChange change(files.names(), host, to_path);
   for (const std::string& name : names) {
     std::string from = from_folder.empty() ? name : std::string(from_folder) + "\\" + name;
-    SourceFile in(host, from, ResolvedName{from_path + "/" + name, false});
+    SourceFile in(host, from, ResolvedName{from_path + "/" + name, false}, true);
     NewFile out(host, to_path + "/" + name, in.mode());
-    CopyData(host, in.fd(), out, from);
+    CopyData(host, in, out, from);
     out.Close();
     change.Added(name);
   }

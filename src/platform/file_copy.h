@@ -17,7 +17,7 @@ void CopyDosFile(Files& files, std::string_view from_dos, std::string_view to_do
 // looked for, which for a folder of many files saves listing it on every copy.
 void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::string& to_path);
 // Copies the files `names` of `from_folder` ("" for the game's own), spelt
-// as the host spells them (as FilesMatching gives them), into
+// as the host spells them (regular files, as FilesMatching gives them), into
 // `to_folder`, a folder just made that nothing takes for finished until its
 // caller renames it: each copy is made under its final name, exclusively, and
 // is not flushed on its own; anything already under a name is error 58.

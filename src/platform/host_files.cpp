@@ -125,6 +125,7 @@ FileStatus StatusFrom(const struct stat& st) {
   status.owner = st.st_uid;
   status.group = st.st_gid;
   status.size = st.st_size;
+  status.allocated = static_cast<off_t>(st.st_blocks) * 512;
   status.device = st.st_dev;
   status.inode = st.st_ino;
   status.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;

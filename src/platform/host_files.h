@@ -18,6 +18,8 @@ struct FileStatus {
   uid_t owner = 0;
   gid_t group = 0;
   off_t size = 0;
+  // What the disk holds for it: less than `size` in a file with holes.
+  off_t allocated = 0;
   // Which file it is, and when its contents (a folder's names) or its
   // status last changed, in nanoseconds.
   dev_t device = 0;

@@ -121,6 +121,7 @@ TEST(Differential, DeletingManyPlayersMailThroughOneMapMatchesTheRescans) {
       DeleteUserMail(pair.fast.cx, user, fast_log, &letters);
       test::StepByStepDeleteUserMail(pair.slow.cx, user, slow_log);
     }
+    letters.CloseIndex(pair.fast.files);
     pair.fast.files.Close(fast_log);
     pair.slow.files.Close(slow_log);
     ExpectSameFiles(pair.fast, pair.slow, c.name);
