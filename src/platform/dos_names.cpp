@@ -82,6 +82,16 @@ ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::strin
   std::vector<std::string> parts = SplitDosName(dos_name);
   ResolvedName result;
   std::string path = root;
+  if (parts.size() > 1) {
+    // Spelt as it stands all the way down, every folder on the way is found
+    // as spelt too: one look instead of one per part.
+    std::string exact = root;
+    for (const std::string& part : parts) exact += "/" + part;
+    if (host.Exists(exact) == 1) {
+      result.host_path = exact;
+      return result;
+    }
+  }
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     std::string exact = path + "/" + part;
