@@ -138,6 +138,23 @@ std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate,
   return slot;
 }
 
+std::vector<std::int64_t> AllocateSlots(Files& files, int index, std::int64_t first_candidate,
+                                        std::int64_t count, std::source_location where) {
+  CallSite site(where);
+  std::vector<std::int64_t> slots;
+  if (count < 1) return slots;
+  std::int64_t records = MailRecordCount(files, index);
+  WalkIndex(files, index, std::max<std::int64_t>(first_candidate, 1), records,
+            [&](std::int64_t k, std::string_view bytes) {
+              if (!IsLetterInUse(bytes)) slots.push_back(k);
+              return static_cast<std::int64_t>(slots.size()) < count;
+            });
+  for (std::int64_t past_end = records + 1; static_cast<std::int64_t>(slots.size()) < count;) {
+    slots.push_back(past_end++);
+  }
+  return slots;
+}
+
 std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate, std::source_location where) {
   CallSite site(where);
   int index = OpenMailIndex(files);
@@ -178,14 +195,30 @@ std::string LineRecordsOf(const Letter& letter) {
 
 }  // namespace
 
+void AddToRun(LetterRun& run, const Letter& letter, std::source_location where) {
+  CallSite site(where);
+  std::string record = EncodeMailCntl(IndexRecordOf(run.NextSlot(), letter));
+  run.lines += LineRecordsOf(letter);
+  run.index_records += record;
+  ++run.letters;
+}
+
+void WriteLetterRun(Files& files, int index, int text, const LetterRun& run, std::source_location where) {
+  CallSite site(where);
+  if (run.letters == 0) return;
+  // The lines go down before the index records that make the letters live: a
+  // stop in between leaves the slots free, never a letter showing old text.
+  DeferSignals run_step;
+  files.PutRecords(text, FirstLineOfSlot(run.first_slot), run.lines);
+  files.PutRecords(index, run.first_slot, run.index_records);
+}
+
 void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter, std::source_location where) {
   CallSite site(where);
-  MailCntlRecord record = IndexRecordOf(slot, letter);
-  // The lines go down before the index record that makes the letter live: a
-  // stop in between leaves the slot free, never a letter showing old text.
-  DeferSignals letter_step;
-  files.PutRecords(text, record.FirstLine, LineRecordsOf(letter));
-  files.Put(index, slot, EncodeMailCntl(record));
+  LetterRun run;
+  run.first_slot = slot;
+  AddToRun(run, letter);
+  WriteLetterRun(files, index, text, run);
 }
 
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter, std::source_location where) {
@@ -262,6 +295,33 @@ void SetMailWaiting(Files& files, int log_file, std::int64_t user, std::int16_t 
 void SetMailFlag(Files& files, int log_file, std::int64_t user, std::source_location where) {
   CallSite site(where);
   SetMailWaiting(files, log_file, user, 1);
+}
+
+void SetMailFlags(Files& files, int log_file, std::span<const std::int64_t> users,
+                  std::int64_t log_records, std::source_location where) {
+  CallSite site(where);
+  auto in_log = [&](std::int64_t user) { return user >= 1 && user <= log_records; };
+  for (size_t i = 0; i < users.size();) {
+    if (!in_log(users[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < users.size() && users[end] == users[end - 1] + 1 && in_log(users[end])) ++end;
+    std::int64_t count = static_cast<std::int64_t>(end - i);
+    std::string old_bytes = files.GetRecords(log_file, users[i], count);
+    std::string new_bytes = old_bytes;
+    for (std::int64_t k = 0; k < count; ++k) {
+      size_t at = static_cast<size_t>(k * kUserRecordLength);
+      UserRecord record =
+          DecodeUserRecord(std::string_view(old_bytes).substr(at, kUserRecordLength));
+      record.MailWaiting = 1;
+      new_bytes.replace(at, kUserRecordLength, EncodeUserRecord(record));
+    }
+    // A record whose flag is set already is left alone.
+    if (new_bytes != old_bytes) files.PutRecordsOver(log_file, users[i], new_bytes, old_bytes);
+    i = end;
+  }
 }
 
 void ClearMailFlag(Files& files, int log_file, std::int64_t user, std::source_location where) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -105,6 +106,11 @@ std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate = 1,
 // The same through an open index.
 std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate,
     std::source_location where = std::source_location::current());
+// The `count` slots that as many AllocateSlot calls give when each slot is
+// filled before the next is sought, each search from one past the last: the
+// free ones from `first_candidate` on, then those past the end, ascending.
+std::vector<std::int64_t> AllocateSlots(Files& files, int index, std::int64_t first_candidate,
+    std::int64_t count, std::source_location where = std::source_location::current());
 
 struct Letter {
   std::int64_t from_user = 0;
@@ -122,6 +128,23 @@ void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
     std::source_location where = std::source_location::current());
 // The same through the open index and text, which stay open.
 void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter,
+    std::source_location where = std::source_location::current());
+// Letters for consecutive slots, their lines and index records laid end to
+// end: slot k's lines follow slot k-1's, so a run is one write of each.
+struct LetterRun {
+  std::int64_t first_slot = 1;
+  std::int64_t letters = 0;
+  std::string lines;
+  std::string index_records;
+  std::int64_t NextSlot() const { return first_slot + letters; }
+};
+// Adds the letter in the run's next slot; error 6, the run left as it was,
+// when that slot's line numbers or the users do not fit their fields.
+void AddToRun(LetterRun& run, const Letter& letter,
+    std::source_location where = std::source_location::current());
+// Every line of the run in one write, then every index record in one write:
+// a stop in between leaves the run's slots as they were (free).
+void WriteLetterRun(Files& files, int index, int text, const LetterRun& run,
     std::source_location where = std::source_location::current());
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot,
     std::source_location where = std::source_location::current());
@@ -146,6 +169,12 @@ bool IsUserInLog(Files& files, int log_file, std::int64_t user,
 // The user's MailWaiting through the open user log.
 void SetMailFlag(Files& files, int log_file, std::int64_t user,
     std::source_location where = std::source_location::current());
+// MailWaiting 1 for each of `users` (ascending) through the open user log,
+// whose first `log_records` records the caller knows to be there; others are
+// left be. Each run of consecutive records is read just before it is written
+// in one write: the game may have changed a record since the caller saw it.
+void SetMailFlags(Files& files, int log_file, std::span<const std::int64_t> users,
+    std::int64_t log_records, std::source_location where = std::source_location::current());
 void ClearMailFlag(Files& files, int log_file, std::int64_t user,
     std::source_location where = std::source_location::current());
 // MailWaiting back to 0 when no letter to the user is left.

@@ -1,7 +1,14 @@
 #include "mail/send_mail.h"
 
+#include <exception>
+#include <span>
+#include <vector>
+
+#include "data/mail_files.h"
 #include "data/user_log.h"
 #include "console/console.h"
+#include "platform/failure.h"
+#include "platform/signals.h"
 
 namespace trov {
 namespace {
@@ -38,6 +45,44 @@ struct OpenMailFiles {
   }
 };
 
+// Copies written in one step: a stop loses at most these, and the slots of
+// the step's copies are mostly consecutive, so their lines and their index
+// records go down in a write or two each.
+constexpr size_t kCopiesPerStep = 128;
+
+// A copy to each of `players` (ascending, within the log's first
+// `log_records`): the lines and index records of each run of consecutive
+// slots, then the players' flags, so every letter's lines come before its
+// index record and that before its flag. Returns where the next search for a
+// free slot starts: only the copies change the mail files while they stay
+// open, and none frees a slot. A copy that does not fit the index ends the
+// step with error 6 once those before it are written, flags and all.
+std::int64_t SendCopies(Context& cx, const OpenMailFiles& mail, int log_file,
+                        std::int64_t log_records, const std::vector<std::int64_t>& players,
+                        const ComposedLetter& letter, std::int64_t first_candidate) {
+  Files& files = cx.m.files;
+  DeferSignals step;
+  std::vector<std::int64_t> slots = AllocateSlots(
+      files, mail.index, first_candidate, static_cast<std::int64_t>(players.size()));
+  std::vector<LetterRun> runs;
+  size_t made = 0;
+  std::exception_ptr stop;
+  try {
+    for (; made < players.size(); ++made) {
+      if (runs.empty() || runs.back().NextSlot() != slots[made]) {
+        runs.emplace_back().first_slot = slots[made];
+      }
+      AddToRun(runs.back(), CopyFor(cx, players[made], kAllPlayers, letter));
+    }
+  } catch (const Failure&) {
+    stop = std::current_exception();
+  }
+  for (const LetterRun& run : runs) WriteLetterRun(files, mail.index, mail.text, run);
+  SetMailFlags(files, log_file, std::span(players).first(made), log_records);
+  if (stop) std::rethrow_exception(stop);
+  return slots.back() + 1;
+}
+
 }  // namespace
 
 std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
@@ -72,19 +117,21 @@ void SendMailToAll(Context& cx) {
     files.Close(log_file);
     return;
   }
-  // Only the copies change the mail files while they stay open, and none
-  // frees a slot, so each search for a free slot starts past the last taken.
   OpenMailFiles mail;
   std::int64_t first_candidate = 1;
+  std::vector<std::int64_t> players;
+  auto send_to_players = [&] {
+    mail.OpenIfClosed(files);
+    first_candidate = SendCopies(cx, mail, log_file, records, players, letter, first_candidate);
+    players.clear();
+  };
   WalkStatus(files, log_file, 1, records, [&](std::int64_t user, std::int16_t status) {
     if (status != 1) return true;
-    mail.OpenIfClosed(files);
-    std::int64_t slot = AllocateSlot(files, mail.index, first_candidate);
-    WriteLetter(files, mail.index, mail.text, slot, CopyFor(cx, user, kAllPlayers, letter));
-    SetMailFlag(files, log_file, user);
-    first_candidate = slot + 1;
+    players.push_back(user);
+    if (players.size() == kCopiesPerStep) send_to_players();
     return true;
   });
+  if (!players.empty()) send_to_players();
   mail.CloseIfOpen(files);
   files.Close(log_file);
 }

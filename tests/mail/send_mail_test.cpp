@@ -1,5 +1,8 @@
 #include "mail/send_mail.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -78,6 +81,40 @@ TEST(SendMailToAll, EachCopyTakesTheLowestFreeSlotThenAppends) {
                 EntryBytes(InSlot(3, ToAll(3, "News"))));
   std::string lines = LinesBytes({" "});
   EXPECT_EQ(tm.ReadFile("Mail.dat"), lines + text.substr(7 * 57) + lines);
+}
+
+// The game, while the letters are being written, rewrites a player's record
+// that the sender's walk over the log has already passed.
+class GameWritesARecordMidway : public PosixFiles {
+ public:
+  std::string log_path;
+  std::string record;  // written over record 3
+  ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
+    if (!done_) {
+      done_ = true;
+      int game = ::open(log_path.c_str(), O_WRONLY);
+      EXPECT_EQ(::pwrite(game, record.data(), record.size(), 2 * 115), 115);
+      ::close(game);
+    }
+    return PosixFiles::WriteAt(fd, buffer, size, offset);
+  }
+
+ private:
+  bool done_ = false;
+};
+
+TEST(SendMailToAll, AFlagIsSetOnTheRecordAsTheGameLeftIt) {
+  GameWritesARecordMidway host;
+  TestMachine tm(host);
+  tm.cx.state.SysopNumber = 1;
+  ThreeRecordLog log;
+  tm.WriteFile("Trov.Log", log.Bytes());
+  host.log_path = (tm.dir / "Trov.Log").string();
+  host.record = UserBytes(1, "Gandalf the White", 0, 77);
+  tm.keyboard.Type("News\r/M\r");
+  SendMailToAll(tm.cx);
+  EXPECT_EQ(tm.ReadFile("Trov.Log"), WithMailWaiting(log.sysop, 1) + log.deleted +
+                                         WithMailWaiting(host.record, 1));
 }
 
 TEST(SendMailToUser, UsesTheFreeSlotAndTheNameWithItsBlanks) {

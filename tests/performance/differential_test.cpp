@@ -161,6 +161,28 @@ TEST(Differential, SendingToAllMatchesASearchFromTheFirstSlotForEveryCopy) {
   }
 }
 
+// More players than the sender writes in one step, over free slots scattered
+// among letters in use: runs of consecutive slots broken by letters, across
+// steps, then past the index's end.
+TEST(Differential, SendingToAllInStepsMatchesOverHolesAmongLetters) {
+  const Case cases[] = {
+      {"holes across every step", Shape(700, 900, 10, 70, 10, 30, 8)},
+      {"holes, then past the end", Shape(600, 300, 5, 50, 0, 20, 9)},
+  };
+  for (const Case& c : cases) {
+    Pair pair(c.shape);
+    const char* keys = "Notice\rThe gates close at dusk.\r/M\r";
+    pair.fast.keyboard.Type(keys);
+    SendMailToAll(pair.fast.cx);
+    pair.slow.keyboard.Type(keys);
+    ComposedLetter letter = ComposeLetter(pair.slow.cx, kAllPlayers);
+    ASSERT_FALSE(letter.abandoned);
+    test::StepByStepSendToAll(pair.slow.cx, letter);
+    ExpectSameFiles(pair.fast, pair.slow, c.name);
+    ExpectIndexChanged(pair.fast, c.shape, c.name);
+  }
+}
+
 // The memory files as real games have them: spelt as the zap asks, spelt
 // "GameN.DAT", or missing for every third player (made at the next visit).
 enum class MemoryFiles { kAsTheZapAsks, kOtherSpelling, kAThirdMissing };
