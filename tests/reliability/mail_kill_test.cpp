@@ -312,22 +312,28 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
   TestMachine again_tm;
   const double span_s = SpanOfWriting(clean, send(again_tm, -1));
 
-  int mid_send = 0;
-  for (int i = 0; i < kKillPoints; ++i) {
-    TestMachine tm;
-    Watched run = send(tm, KillDelay(i, kKillPoints, span_s));
-    if (!run.killed) continue;
-    MailLetters at_kill = LettersIn(tm.dir.path());
-    const long copies = static_cast<long>(at_kill.slots_of.size()) -
-                        static_cast<long>(before.slots_of.size());
-    bool written = Read(tm.dir / "Mail.dat") != mail.text || Read(tm.dir / "Trov.Log") != log;
-    if (written && copies < all_copies) ++mid_send;
-    EXPECT_EQ(test::MailProblems(before, whole, at_kill), "")
-        << "killed after " << run.end_s << " s, " << copies << " copies written";
+  // The sending writes for a few milliseconds only; on a loaded machine a
+  // kill may land after it has ended, so further rounds follow until half a
+  // round's kills have struck it.
+  constexpr int kMostRounds = 3;
+  int mid_send = 0, kill_points = 0;
+  for (int round = 0; round < kMostRounds && mid_send < kKillPoints / 2; ++round) {
+    for (int i = 0; i < kKillPoints; ++i, ++kill_points) {
+      TestMachine tm;
+      Watched run = send(tm, KillDelay(i, kKillPoints, span_s));
+      if (!run.killed) continue;
+      MailLetters at_kill = LettersIn(tm.dir.path());
+      const long copies = static_cast<long>(at_kill.slots_of.size()) -
+                          static_cast<long>(before.slots_of.size());
+      bool written = Read(tm.dir / "Mail.dat") != mail.text || Read(tm.dir / "Trov.Log") != log;
+      if (written && copies < all_copies) ++mid_send;
+      EXPECT_EQ(test::MailProblems(before, whole, at_kill), "")
+          << "killed after " << run.end_s << " s, " << copies << " copies written";
+    }
   }
   std::cout << "[ kills    ] letter to " << all_copies
             << " players over an index of " << mail.index.size() / 118 << " slots (" << span_s
-            << " s of writing): " << kKillPoints << " kill points, " << mid_send
+            << " s of writing): " << kill_points << " kill points, " << mid_send
             << " struck the sending\n";
   EXPECT_GE(mid_send, kKillPoints / 2) << "the kills missed the sending";
 }
