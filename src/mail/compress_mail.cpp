@@ -69,8 +69,8 @@ class HoleFinder {
     return hole_ <= records_ && letters_below_ < live_ ? hole_ : 0;
   }
 
-  // The first letter above the hole and the slots already passed, 0 when
-  // there are only free records above the letters.
+  // The first letter above the hole and above the slots this search has
+  // passed, 0 when there are only free records above the letters.
   std::int64_t NextLetter() {
     letter_ = std::max(letter_, hole_) + 1;
     while (letter_ <= records_ && !IsLetterInUse(letters_.At(letter_))) ++letter_;
