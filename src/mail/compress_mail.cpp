@@ -14,53 +14,113 @@ namespace {
 
 constexpr std::string_view kWorkFile = "Junk1.dat";
 
-// Where the lowest hole lies and the first letter above it. Records below
-// `from` are known to be letters, and records from `from` up to `free_above`
-// are known to be free.
-struct Hole {
-  std::int64_t free_slot = 0;  // 0: the letters fill the slots up to the last one
-  std::int64_t live_slot = 0;
+// Index records from one slot on, read a block of up to kIndexRecordsPerRead
+// at a time as the walk passes the block's end. The walk only goes up; the
+// passes report every record they write, so the block never goes stale.
+class IndexWindow {
+ public:
+  IndexWindow(Files& files, int index, std::int64_t records)
+      : files_(files), index_(index), records_(records) {}
+
+  // Slot `slot`, at or above the block's first, at most the last record.
+  std::string_view At(std::int64_t slot) {
+    if (slot >= first_ + Count()) {
+      first_ = slot;
+      std::int64_t count = std::min(kIndexRecordsPerRead, records_ - slot + 1);
+      block_ = files_.GetRecords(index_, slot, count);
+    }
+    return std::string_view(block_).substr(
+        static_cast<size_t>((slot - first_) * kMailCntlRecordLength), kMailCntlRecordLength);
+  }
+
+  void Wrote(std::int64_t slot, std::string_view bytes) {
+    if (slot < first_ || slot >= first_ + Count()) return;
+    block_.replace(static_cast<size_t>((slot - first_) * kMailCntlRecordLength),
+                   kMailCntlRecordLength, bytes);
+  }
+
+ private:
+  std::int64_t Count() const {
+    return static_cast<std::int64_t>(block_.size()) / kMailCntlRecordLength;
+  }
+
+  Files& files_;
+  int index_;
+  std::int64_t records_;
+  std::int64_t first_ = 1;
+  std::string block_;
 };
 
-Hole FindHole(Files& files, int index, std::int64_t live, std::int64_t from,
-              std::int64_t free_above) {
-  Hole hole;
-  std::int64_t records = MailRecordCount(files, index);
-  std::int64_t live_seen = from - 1;
-  WalkIndex(files, index, from, records, [&](std::int64_t k, std::string_view bytes) {
-    if (live_seen >= live) return false;
-    if (!IsLetterInUse(bytes)) {
-      hole.free_slot = k;
-      return false;
+// The lowest hole and the letter above it, each found by a walk that goes on
+// from where the last pass left it: the slots below the hole are letters, and
+// after a move the slots from the hole up to the letter's old one are free.
+class HoleFinder {
+ public:
+  HoleFinder(Files& files, int index, std::int64_t records, std::int64_t live)
+      : records_(records), live_(live), holes_(files, index, records),
+        letters_(files, index, records) {}
+
+  // The next hole, 0 when the letters fill the slots up to the last one.
+  std::int64_t NextHole() {
+    while (hole_ <= records_ && letters_below_ < live_ && IsLetterInUse(holes_.At(hole_))) {
+      ++hole_;
+      ++letters_below_;
     }
-    ++live_seen;
-    return true;
-  });
-  if (hole.free_slot == 0) return hole;
-  WalkIndex(files, index, std::max(hole.free_slot, free_above) + 1, records,
-            [&](std::int64_t s, std::string_view bytes) {
-              if (IsLetterInUse(bytes)) hole.live_slot = s;
-              return hole.live_slot == 0;
-            });
-  // Only free records above the letters: nothing to move.
-  return hole.live_slot == 0 ? Hole{} : hole;
-}
+    return hole_ <= records_ && letters_below_ < live_ ? hole_ : 0;
+  }
+
+  // The first letter above the hole and above the slots this search has
+  // passed, 0 when there are only free records above the letters.
+  std::int64_t NextLetter() {
+    letter_ = std::max(letter_, hole_) + 1;
+    while (letter_ <= records_ && !IsLetterInUse(letters_.At(letter_))) ++letter_;
+    return letter_ <= records_ ? letter_ : 0;
+  }
+
+  std::string_view HoleBytes() { return holes_.At(hole_); }
+  std::string_view LetterBytes() { return letters_.At(letter_); }
+
+  void Wrote(std::int64_t slot, std::string_view bytes) {
+    holes_.Wrote(slot, bytes);
+    letters_.Wrote(slot, bytes);
+  }
+
+  // The letter now fills the hole.
+  void Moved() {
+    ++hole_;
+    ++letters_below_;
+  }
+
+ private:
+  std::int64_t records_;
+  std::int64_t live_;
+  std::int64_t hole_ = 1;
+  std::int64_t letters_below_ = 0;
+  std::int64_t letter_ = 0;
+  IndexWindow holes_;
+  IndexWindow letters_;
+};
 
 // The letter in `live_slot` changes places with the free record in
 // `free_slot`, its line numbers rewritten by the slot rule. Its lines are
 // copied into the hole first, then the letter is written there, then its old
 // slot is freed: a stop at any point leaves the letter live with its own
 // lines, at worst in both slots.
-void MoveLetterDown(Files& files, int index, int text, const Hole& hole) {
-  std::string free_bytes = files.Get(index, hole.free_slot);
-  MailCntlRecord letter = DecodeMailCntl(files.Get(index, hole.live_slot));
-  letter.FirstLine = FirstLineOfSlot(hole.free_slot);
-  letter.LastLine = LastLineOfSlot(hole.free_slot);
+void MoveLetterDown(Files& files, int index, int text, HoleFinder& finder,
+                    std::int64_t free_slot, std::int64_t live_slot) {
+  std::string free_bytes(finder.HoleBytes());
+  std::string letter_bytes(finder.LetterBytes());
+  MailCntlRecord letter = DecodeMailCntl(letter_bytes);
+  letter.FirstLine = FirstLineOfSlot(free_slot);
+  letter.LastLine = LastLineOfSlot(free_slot);
 
-  std::int64_t from = kLinesPerLetter * (hole.live_slot - 1) + 1;
+  std::int64_t from = kLinesPerLetter * (live_slot - 1) + 1;
   files.PutRecords(text, letter.FirstLine, files.GetRecords(text, from, kLinesPerLetter));
-  files.Put(index, hole.free_slot, EncodeMailCntl(letter));
-  files.Put(index, hole.live_slot, free_bytes);
+  std::string moved = EncodeMailCntl(letter);
+  files.PutRecordsOver(index, free_slot, moved, free_bytes);
+  finder.Wrote(free_slot, moved);
+  files.PutRecordsOver(index, live_slot, free_bytes, letter_bytes);
+  finder.Wrote(live_slot, free_bytes);
 }
 
 // Records 1 to `records` of an open file into a fresh work file; closes both.
@@ -163,22 +223,20 @@ void CompressMail(Context& cx) {
 
   // Each pass fills the lowest hole with the next letter above it, so the
   // letters keep their order and the files agree after every pass.
-  // After a move the letters fill the slots up to the hole and the slots from
-  // there up to the letter's old one are free, so no search starts again at 1.
   // Both files stay open across the passes: every write goes straight to the
   // file, so a stop between passes finds them agreeing all the same.
-  std::int64_t from = 1;
-  std::int64_t free_above = 0;
   index = OpenMailIndex(files);
   int text = OpenMailText(files);
+  HoleFinder finder(files, index, records, live);
   while (true) {
     // A second signal waits for the pass, which leaves the files agreeing.
     DeferSignals pass;
-    Hole hole = FindHole(files, index, live, from, free_above);
-    if (hole.free_slot == 0) break;
-    MoveLetterDown(files, index, text, hole);
-    from = hole.free_slot + 1;
-    free_above = hole.live_slot;
+    std::int64_t hole = finder.NextHole();
+    if (hole == 0) break;
+    std::int64_t letter = finder.NextLetter();
+    if (letter == 0) break;
+    MoveLetterDown(files, index, text, finder, hole, letter);
+    finder.Moved();
   }
   files.Close(text);
   CutIndex(files, index, live);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/user_log.h"
@@ -180,6 +181,29 @@ struct CompactionCase {
   Fixture fixture = {};
 };
 
+// Runs of slots, numbered from 1: {how many, in_use}.
+std::vector<Slot> SlotsInRuns(const std::vector<std::pair<int, int>>& runs) {
+  std::vector<Slot> slots;
+  for (const auto& [count, in_use] : runs) {
+    for (int k = 0; k < count; ++k) slots.push_back({in_use, static_cast<int>(slots.size()) + 1});
+  }
+  return slots;
+}
+
+std::vector<int> LettersIn(const std::vector<Slot>& slots) {
+  std::vector<int> ids;
+  for (const Slot& s : slots) {
+    if (s.in_use == 1) ids.push_back(s.id);
+  }
+  return ids;
+}
+
+// The index is read in blocks of 256: letters on both sides of the blocks'
+// edges, a free run longer than a block, and old slots freed inside the block
+// the hole search has in hand.
+const std::vector<Slot> kSlotsAcrossBlocks = SlotsInRuns(
+    {{200, 1}, {1, 0}, {55, 1}, {1, 1}, {300, 0}, {2, 1}, {1, 0}, {250, 1}, {40, 0}, {3, 1}});
+
 void PrintTo(const CompactionCase& c, std::ostream* os) { *os << c.name; }
 
 class CompressMailMoves : public ::testing::TestWithParam<CompactionCase> {};
@@ -218,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {1, 9}},
                        {3, 5, 6, 9}},
         CompactionCase{"one letter in the last slot", {{0, 1}, {0, 2}, {0, 3}, {1, 4}}, {4}},
+        CompactionCase{"runs across the blocks the index is read in", kSlotsAcrossBlocks,
+                       LettersIn(kSlotsAcrossBlocks)},
         CompactionCase{"names in other letter cases",
                        {{0, 1}, {1, 2}, {1, 3}},
                        {2, 3},
