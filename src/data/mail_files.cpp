@@ -127,15 +127,7 @@ std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter
 
 std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate, std::source_location where) {
   CallSite site(where);
-  std::int64_t records = MailRecordCount(files, index);
-  std::int64_t slot = records + 1;
-  WalkIndex(files, index, std::max<std::int64_t>(first_candidate, 1), records,
-            [&](std::int64_t k, std::string_view bytes) {
-              if (IsLetterInUse(bytes)) return true;
-              slot = k;
-              return false;
-            });
-  return slot;
+  return AllocateSlots(files, index, first_candidate, 1).front();
 }
 
 std::vector<std::int64_t> AllocateSlots(Files& files, int index, std::int64_t first_candidate,

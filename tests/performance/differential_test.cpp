@@ -144,20 +144,26 @@ TEST(Differential, DeletingOnePlayersMailMatchesTheRescans) {
   }
 }
 
+// The letter typed as `keys`, sent to all by the program and by the
+// step-by-step sender over the same game.
+void ExpectSendingToAllMatches(const GameShape& shape, const char* keys, const char* name) {
+  Pair pair(shape);
+  pair.fast.keyboard.Type(keys);
+  SendMailToAll(pair.fast.cx);
+  pair.slow.keyboard.Type(keys);
+  ComposedLetter letter = ComposeLetter(pair.slow.cx, kAllPlayers);
+  ASSERT_FALSE(letter.abandoned);
+  test::StepByStepSendToAll(pair.slow.cx, letter);
+  ExpectSameFiles(pair.fast, pair.slow, name);
+  ExpectIndexChanged(pair.fast, shape, name);
+}
+
 TEST(Differential, SendingToAllMatchesASearchFromTheFirstSlotForEveryCopy) {
   for (const Case& c : kCases) {
     GameShape shape = c.shape;
     shape.letters = std::min(shape.letters, 200);  // room for every copy
-    Pair pair(shape);
-    const char* keys = "Notice\rThe gates close at dusk.\rBring a torch.\r/M\r";
-    pair.fast.keyboard.Type(keys);
-    SendMailToAll(pair.fast.cx);
-    pair.slow.keyboard.Type(keys);
-    ComposedLetter letter = ComposeLetter(pair.slow.cx, kAllPlayers);
-    ASSERT_FALSE(letter.abandoned);
-    test::StepByStepSendToAll(pair.slow.cx, letter);
-    ExpectSameFiles(pair.fast, pair.slow, c.name);
-    ExpectIndexChanged(pair.fast, shape, c.name);
+    ExpectSendingToAllMatches(shape, "Notice\rThe gates close at dusk.\rBring a torch.\r/M\r",
+                              c.name);
   }
 }
 
@@ -170,16 +176,7 @@ TEST(Differential, SendingToAllInStepsMatchesOverHolesAmongLetters) {
       {"holes, then past the end", Shape(600, 300, 5, 50, 0, 20, 9)},
   };
   for (const Case& c : cases) {
-    Pair pair(c.shape);
-    const char* keys = "Notice\rThe gates close at dusk.\r/M\r";
-    pair.fast.keyboard.Type(keys);
-    SendMailToAll(pair.fast.cx);
-    pair.slow.keyboard.Type(keys);
-    ComposedLetter letter = ComposeLetter(pair.slow.cx, kAllPlayers);
-    ASSERT_FALSE(letter.abandoned);
-    test::StepByStepSendToAll(pair.slow.cx, letter);
-    ExpectSameFiles(pair.fast, pair.slow, c.name);
-    ExpectIndexChanged(pair.fast, c.shape, c.name);
+    ExpectSendingToAllMatches(c.shape, "Notice\rThe gates close at dusk.\r/M\r", c.name);
   }
 }
 
