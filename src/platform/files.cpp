@@ -23,7 +23,9 @@ constexpr size_t kReadChunk = 4096;
 
 }  // namespace
 
-Files::Files(HostFiles& host, std::string root) : host_(host), root_(std::move(root)) {}
+Files::Files(HostFiles& host, std::string root) : host_(host), root_(std::move(root)) {
+  host_.HoldFolder(root_);
+}
 
 Files::~Files() {
   for (auto& [number, file] : open_) host_.Close(file.fd);

@@ -9,12 +9,62 @@
 
 namespace trov {
 
+void PosixFiles::HoldFolder(const std::string& root) { held_.AddRoot(root); }
+
+namespace {
+
+void CloseKeepingErrno(int fd) {
+  int e = errno;
+  ::close(fd);
+  errno = e;
+}
+
+// The guard every open of a file passes: a regular file, and one written
+// through a second name only when it is this process's own.
+int GuardOpened(int fd, int flags) {
+  if (fd < 0 || (flags & (O_DIRECTORY | O_PATH))) return fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    CloseKeepingErrno(fd);
+    return -1;
+  }
+  int refusal = 0;
+  if (S_ISDIR(st.st_mode)) refusal = EISDIR;
+  else if (!S_ISREG(st.st_mode)) refusal = EPERM;
+  else if ((flags & O_ACCMODE) != O_RDONLY && st.st_nlink > 1 && st.st_uid != ::geteuid()) {
+    refusal = EPERM;
+  }
+  if (refusal == 0) return fd;
+  ::close(fd);
+  errno = refusal;
+  return -1;
+}
+
+// A real descriptor of a held folder, for listing or flushing it.
+int ReadableFolder(int held) {
+  return ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
 int PosixFiles::Open(const std::string& path, int flags, mode_t mode) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
+  if (flags & O_DIRECTORY) {
+    int folder;
+    if (place.inside) {
+      if (held_.Folder(path, folder) != 0) return -1;
+      return ReadableFolder(folder);
+    }
+  }
+  if (!place.inside) {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return GuardOpened(fd, flags);
+  }
+  return GuardOpened(OpenFileAt(place.folder, place.name, flags, mode), flags);
 }
 
 ssize_t PosixFiles::ReadAt(int fd, void* buffer, size_t size, off_t offset) {
@@ -66,16 +116,41 @@ off_t PosixFiles::Size(int fd) {
   return st.st_size;
 }
 
-int PosixFiles::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int PosixFiles::Unlink(const std::string& path) {
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
+  return ::unlinkat(place.folder, place.name.c_str(), 0);
+}
 
 int PosixFiles::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str());
+  HeldFolders::Place a, b;
+  if (held_.Locate(from, a) != 0 || held_.Locate(to, b) != 0) return -1;
+  int result = ::renameat(a.folder, a.name.c_str(), b.folder, b.name.c_str());
+  if (result == 0) {
+    held_.Forget(from);
+    held_.Forget(to);
+  }
+  return result;
 }
 
 int PosixFiles::List(const std::string& directory, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return -1;
+  HeldFolders::Place place;
+  if (held_.Locate(directory, place) != 0) return -1;
+  int fd;
+  if (place.inside) {
+    int folder;
+    if (held_.Folder(directory, folder) != 0) return -1;
+    fd = ReadableFolder(folder);
+  } else {
+    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (fd < 0) return -1;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    CloseKeepingErrno(fd);
+    return -1;
+  }
   int dfd = ::dirfd(dir);
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
@@ -99,20 +174,36 @@ int PosixFiles::List(const std::string& directory, std::vector<DirectoryEntry>& 
 }
 
 int PosixFiles::Exists(const std::string& path) {
+  HeldFolders::Place place;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return 1;
+  if (held_.Locate(path, place) == 0 &&
+      ::fstatat(place.folder, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return 1;
+  }
   return (errno == ENOENT || errno == ENOTDIR) ? 0 : -1;
 }
 
 int PosixFiles::IsDirectory(const std::string& path) {
+  HeldFolders::Place place;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? 0 : -1;
+  if (held_.Locate(path, place) != 0 || StatusAt(place.folder, place.name, true, st) != 0) {
+    return (errno == ENOENT || errno == ENOTDIR) ? 0 : -1;
+  }
   return S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
-int PosixFiles::MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777); }
+int PosixFiles::MakeDirectory(const std::string& path) {
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
+  return ::mkdirat(place.folder, place.name.c_str(), 0777);
+}
 
-int PosixFiles::RemoveDirectory(const std::string& path) { return ::rmdir(path.c_str()); }
+int PosixFiles::RemoveDirectory(const std::string& path) {
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
+  held_.Forget(path);
+  return ::unlinkat(place.folder, place.name.c_str(), AT_REMOVEDIR);
+}
 
 namespace {
 
@@ -136,9 +227,10 @@ FileStatus StatusFrom(const struct stat& st) {
 }  // namespace
 
 int PosixFiles::StatusOf(const std::string& path, bool follow_links, FileStatus& status) {
+  HeldFolders::Place place;
   struct stat st {};
-  int result = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  if (result != 0) return -1;
+  if (held_.Locate(path, place) != 0) return -1;
+  if (StatusAt(place.folder, place.name, follow_links, st) != 0) return -1;
   status = StatusFrom(st);
   return 0;
 }
@@ -151,9 +243,11 @@ int PosixFiles::StatusOfOpen(int fd, FileStatus& status) {
 }
 
 int PosixFiles::ReadLink(const std::string& path, std::string& target) {
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
   std::string buffer(256, '\0');
   while (true) {
-    ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    ssize_t n = ::readlinkat(place.folder, place.name.c_str(), buffer.data(), buffer.size());
     if (n < 0) return -1;
     if (static_cast<size_t>(n) < buffer.size()) {
       target.assign(buffer.data(), static_cast<size_t>(n));
@@ -173,31 +267,34 @@ int PosixFiles::Sync(int fd) {
 
 namespace {
 
-// One call to the caller: the open and the flush inside it are not its own calls.
-int FlushThroughOpen(const std::string& path, int open_flags, int (*flush)(int)) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), open_flags | O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+int Flush(int fd, int (*flush)(int)) {
   if (fd < 0) return -1;
   int result;
   do {
     result = flush(fd);
   } while (result < 0 && errno == EINTR);
-  int e = errno;
-  ::close(fd);
-  errno = e;
+  CloseKeepingErrno(fd);
   return result;
 }
 
 }  // namespace
 
+// One call to the caller: the open and the flush inside it are not its own calls.
 int PosixFiles::SyncFolder(const std::string& path) {
-  return FlushThroughOpen(path, O_DIRECTORY, ::fsync);
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
+  if (!place.inside) return Flush(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), ::fsync);
+  int folder;
+  if (held_.Folder(path, folder) != 0) return -1;
+  return Flush(ReadableFolder(folder), ::fsync);
 }
 
 int PosixFiles::SyncFileSystem(const std::string& path) {
-  return FlushThroughOpen(path, 0, ::syncfs);
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
+  if (!place.inside) return Flush(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), ::syncfs);
+  // Any file of the file system will do: the folder the name lies in.
+  return Flush(ReadableFolder(place.folder), ::syncfs);
 }
 
 int PosixFiles::ChangeOwner(int fd, uid_t owner, gid_t group) {

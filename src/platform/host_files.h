@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/held_folders.h"
+
 namespace trov {
 
 // What the host says about a file: lstat or stat of a path, fstat of an open file.
@@ -37,6 +39,14 @@ struct DirectoryEntry {
 class HostFiles {
  public:
   virtual ~HostFiles() = default;
+  // Paths under `root` name the game's files from now on: they are walked
+  // from it name by name, and links in them are followed by the rule of
+  // platform/held_folders.h.
+  virtual void HoldFolder(const std::string& root) { (void)root; }
+  // Opens regular files only, never waiting on a pipe or a device (EPERM
+  // for anything else, EISDIR for a folder opened without O_DIRECTORY); a
+  // file written through a second hard link is refused (EPERM) unless this
+  // process owns it.
   virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
   virtual ssize_t ReadAt(int fd, void* buffer, size_t size, off_t offset) = 0;
   // All of it, or -1; a failure may have written part of it.
@@ -81,6 +91,7 @@ class HostFiles {
 
 class PosixFiles : public HostFiles {
  public:
+  void HoldFolder(const std::string& root) override;
   int Open(const std::string& path, int flags, mode_t mode) override;
   ssize_t ReadAt(int fd, void* buffer, size_t size, off_t offset) override;
   ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override;
@@ -104,6 +115,9 @@ class PosixFiles : public HostFiles {
   int ChangeMode(int fd, mode_t mode) override;
   off_t NextData(int fd, off_t offset) override;
   off_t NextHole(int fd, off_t offset) override;
+
+ private:
+  HeldFolders held_;
 };
 
 }  // namespace trov

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -302,15 +303,27 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
     return Watch(child, tm.dir.path(), start, kill_after_s);
   };
 
-  TestMachine clean_tm;
-  Watched clean = send(clean_tm, -1);
+  // A loaded machine may let the whole sending pass between two looks of the
+  // watcher; such a run tells no time, and another is made.
+  auto timed_send = [&](std::optional<TestMachine>& tm) {
+    Watched run;
+    for (int attempt = 0; attempt < 5 && run.first_write_s < 0; ++attempt) {
+      tm.emplace();
+      run = send(*tm, -1);
+    }
+    return run;
+  };
+  std::optional<TestMachine> clean_tm;
+  Watched clean = timed_send(clean_tm);
   ASSERT_EQ(clean.status, 0);
   ASSERT_GE(clean.first_write_s, 0);
-  const MailLetters whole = LettersIn(clean_tm.dir.path());
+  const MailLetters whole = LettersIn(clean_tm->dir.path());
   const long all_copies = static_cast<long>(whole.slots_of.size() - before.slots_of.size());
   ASSERT_GT(all_copies, 2000);
-  TestMachine again_tm;
-  const double span_s = SpanOfWriting(clean, send(again_tm, -1));
+  std::optional<TestMachine> again_tm;
+  Watched again = timed_send(again_tm);
+  ASSERT_GE(again.first_write_s, 0);
+  const double span_s = SpanOfWriting(clean, again);
 
   // The sending writes for a few milliseconds only; on a loaded machine a
   // kill may land after it has ended, so further rounds follow until half a
