@@ -1,6 +1,7 @@
 #include "platform/dos_names.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/failure.h"
 
@@ -72,6 +73,28 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view file_name) {
   return GlobPart(pattern_base, name_base) && GlobPart(pattern_ext, name_ext);
 }
 
+namespace {
+
+// Whether a path names anything; a link on the way that may not be followed
+// stops the lookup with error 75 naming the file.
+int ExistsOrRefused(HostFiles& host, const std::string& path, std::string_view dos_name) {
+  int answer = host.Exists(path);
+  if (answer < 0 && errno == EPERM) {
+    Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": " + kForeignLink);
+  }
+  return answer;
+}
+
+}  // namespace
+
+int IsFolderOrRefused(HostFiles& host, const std::string& path, std::string_view dos_name) {
+  int answer = host.IsDirectory(path);
+  if (answer < 0 && errno == EPERM) {
+    Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": " + kForeignLink);
+  }
+  return answer;
+}
+
 ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name) {
   NameIndex once;
   return ResolveDosName(host, root, dos_name, once);
@@ -87,7 +110,7 @@ ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::strin
     // as spelt too: one look instead of one per part.
     std::string exact = root;
     for (const std::string& part : parts) exact += "/" + part;
-    if (host.Exists(exact) == 1) {
+    if (ExistsOrRefused(host, exact, dos_name) == 1) {
       result.host_path = exact;
       return result;
     }
@@ -96,7 +119,7 @@ ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::strin
     const std::string& part = parts[i];
     std::string exact = path + "/" + part;
     bool last = i + 1 == parts.size();
-    if (!result.parent_missing && host.Exists(exact) != 1) {
+    if (!result.parent_missing && ExistsOrRefused(host, exact, dos_name) != 1) {
       // Of several spellings the lowest in byte order wins, so the choice
       // never depends on the order the folder lists them in.
       std::string spelling;

@@ -29,8 +29,13 @@ struct ResolvedName {
   bool parent_missing = false;  // a folder on the way does not exist
 };
 
-// Each component matched against what exists (an exact spelling first, then
-// any letter case); a component that matches nothing keeps its spelling.
+// HostFiles::IsDirectory, a link that may not be followed being error 75
+// naming `dos_name`.
+int IsFolderOrRefused(HostFiles& host, const std::string& path, std::string_view dos_name);
+
+// Each component matched against what exists (a link on the way that may not
+// be followed is error 75): an exact spelling first, then any letter case; a
+// component that matches nothing keeps its spelling.
 ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name);
 // The same, searching folders through an index that outlives the call.
 ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::string_view dos_name,

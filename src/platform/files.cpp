@@ -100,6 +100,7 @@ void Files::Open(int number, std::string_view dos_name, FileMode mode, int recor
   // one opened; a file that is missing is made new, and never through a link.
   FileStatus status;
   bool present = host_.StatusOf(name.host_path, true, status) == 0;
+  if (!present && errno == EPERM) Raise(error_code::kPathFileAccessError, what + ": " + kForeignLink);
   if (present && status.is_directory) RaiseErrno(EISDIR, true, false, what);
   if (present && !status.is_regular) {
     Raise(error_code::kPathFileAccessError, what + ": not a regular file");
@@ -421,7 +422,7 @@ int Files::KillPattern(std::string_view dos_pattern, std::source_location where)
     folder = pattern.substr(0, slash);
     pattern = pattern.substr(slash + 1);
     ResolvedName dir = Resolve(folder);
-    if (dir.parent_missing || host_.IsDirectory(dir.host_path) != 1) return 0;
+    if (dir.parent_missing || IsFolderOrRefused(host_, dir.host_path, folder) != 1) return 0;
     directory = dir.host_path;
   }
   std::vector<DirectoryEntry> entries;
@@ -489,7 +490,7 @@ bool Files::Exists(std::string_view dos_name, std::source_location where) {
   CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   return !name.parent_missing && host_.Exists(name.host_path) == 1 &&
-         host_.IsDirectory(name.host_path) == 0;
+         IsFolderOrRefused(host_, name.host_path, dos_name) == 0;
 }
 
 void Files::MakeFolder(std::string_view dos_name, std::source_location where) {
@@ -551,7 +552,7 @@ std::vector<Files::FolderEntry> Files::ListFolder(std::string_view dos_name,
 bool Files::FolderExists(std::string_view dos_name, std::source_location where) {
   CallSite site(where);
   ResolvedName name = Resolve(dos_name);
-  return !name.parent_missing && host_.IsDirectory(name.host_path) == 1;
+  return !name.parent_missing && IsFolderOrRefused(host_, name.host_path, dos_name) == 1;
 }
 
 }  // namespace trov

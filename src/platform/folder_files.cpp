@@ -48,7 +48,7 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
   std::string path = files.root();
   if (!dos_folder.empty()) {
     ResolvedName name = ResolveDosName(host, files.root(), dos_folder);
-    if (name.parent_missing || host.IsDirectory(name.host_path) != 1) return {};
+    if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) return {};
     path = name.host_path;
   }
   std::vector<DirectoryEntry> entries;

@@ -178,7 +178,18 @@ HeldFolders::Root* HeldFolders::RootOf(const std::string& path, std::vector<std:
                                (path[r.size()] == '/' || r.ends_with('/')));
     if (under && (!best || r.size() > best->path.size())) best = &root;
   }
-  if (best) names = NamesOf(path.substr(best->path.size()));
+  if (best) {
+    names = NamesOf(path.substr(best->path.size()));
+    return best;
+  }
+  // A path outside the game is walked by the same rule from the top or from
+  // the working folder.
+  AddRoot(path.starts_with('/') ? "/" : ".");
+  best = &roots_.back();
+  for (Root& root : roots_) {
+    if (root.path == (path.starts_with('/') ? "/" : ".")) best = &root;
+  }
+  names = NamesOf(path);
   return best;
 }
 
@@ -217,11 +228,6 @@ int HeldFolders::Walk(Root& root, const std::vector<std::string>& names, size_t 
 int HeldFolders::Locate(const std::string& path, Place& place) {
   std::vector<std::string> names;
   Root* root = RootOf(path, names);
-  if (!root) {
-    place = Place{AT_FDCWD, path, false};
-    return 0;
-  }
-  place.inside = true;
   if (names.empty()) {
     // The root itself: its name in the folder above is not ours to walk.
     place.name = ".";
@@ -234,17 +240,12 @@ int HeldFolders::Locate(const std::string& path, Place& place) {
 int HeldFolders::Folder(const std::string& path, int& fd) {
   std::vector<std::string> names;
   Root* root = RootOf(path, names);
-  if (!root) {
-    errno = EINVAL;
-    return -1;
-  }
   return Walk(*root, names, names.size(), fd);
 }
 
 void HeldFolders::Forget(const std::string& path) {
   std::vector<std::string> names;
   Root* root = RootOf(path, names);
-  if (!root) return;
   std::string key = std::to_string(root - roots_.data());
   for (const std::string& name : names) key += "/" + name;
   Forget(key, held_.lower_bound(key));

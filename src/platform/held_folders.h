@@ -19,6 +19,9 @@ namespace trov {
 
 // Whether a link of `owner` may be followed by this process.
 bool MayFollowLinkOf(uid_t owner);
+// What the program says of a link it refuses to follow.
+inline constexpr const char* kForeignLink =
+    "a symbolic link of another account, not followed (only the runner's and root's are)";
 
 class HeldFolders {
  public:
@@ -32,13 +35,12 @@ class HeldFolders {
   void AddRoot(const std::string& root);
 
   // Where a path's last name lies. `folder` stays held (not the caller's to
-  // close); AT_FDCWD with `inside` false for a path under no root, which the
-  // caller then uses as it stands. -1 with errno when a folder on the way is
-  // missing, not a folder, or a link the rule refuses (EPERM).
+  // close). A path under no root is walked from "/" or the working folder by
+  // the same rule. -1 with errno when a folder on the way is missing, not a
+  // folder, or a link the rule refuses (EPERM).
   struct Place {
-    int folder = -100;  // AT_FDCWD
-    std::string name;   // "." for a root itself
-    bool inside = false;
+    int folder = -1;
+    std::string name;  // "." for a root itself
   };
   int Locate(const std::string& path, Place& place);
   // The folder a path names, a final link followed by the rule; held.
@@ -58,7 +60,7 @@ class HeldFolders {
     std::string path;
     int fd = -1;
   };
-  // The root `path` lies under and the names below it, or nullptr.
+  // The root `path` lies under and the names below it.
   Root* RootOf(const std::string& path, std::vector<std::string>& names);
   // The folder at `names` below a root, held and cached under `key`.
   int Walk(Root& root, const std::vector<std::string>& names, size_t count, int& fd);

@@ -48,22 +48,13 @@ int ReadableFolder(int held) {
 }  // namespace
 
 int PosixFiles::Open(const std::string& path, int flags, mode_t mode) {
-  HeldFolders::Place place;
-  if (held_.Locate(path, place) != 0) return -1;
   if (flags & O_DIRECTORY) {
     int folder;
-    if (place.inside) {
-      if (held_.Folder(path, folder) != 0) return -1;
-      return ReadableFolder(folder);
-    }
+    if (held_.Folder(path, folder) != 0) return -1;
+    return ReadableFolder(folder);
   }
-  if (!place.inside) {
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return GuardOpened(fd, flags);
-  }
+  HeldFolders::Place place;
+  if (held_.Locate(path, place) != 0) return -1;
   return GuardOpened(OpenFileAt(place.folder, place.name, flags, mode), flags);
 }
 
@@ -135,16 +126,9 @@ int PosixFiles::Rename(const std::string& from, const std::string& to) {
 
 int PosixFiles::List(const std::string& directory, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  HeldFolders::Place place;
-  if (held_.Locate(directory, place) != 0) return -1;
-  int fd;
-  if (place.inside) {
-    int folder;
-    if (held_.Folder(directory, folder) != 0) return -1;
-    fd = ReadableFolder(folder);
-  } else {
-    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
+  int folder;
+  if (held_.Folder(directory, folder) != 0) return -1;
+  int fd = ReadableFolder(folder);
   if (fd < 0) return -1;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
@@ -281,9 +265,6 @@ int Flush(int fd, int (*flush)(int)) {
 
 // One call to the caller: the open and the flush inside it are not its own calls.
 int PosixFiles::SyncFolder(const std::string& path) {
-  HeldFolders::Place place;
-  if (held_.Locate(path, place) != 0) return -1;
-  if (!place.inside) return Flush(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), ::fsync);
   int folder;
   if (held_.Folder(path, folder) != 0) return -1;
   return Flush(ReadableFolder(folder), ::fsync);
@@ -292,7 +273,6 @@ int PosixFiles::SyncFolder(const std::string& path) {
 int PosixFiles::SyncFileSystem(const std::string& path) {
   HeldFolders::Place place;
   if (held_.Locate(path, place) != 0) return -1;
-  if (!place.inside) return Flush(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), ::syncfs);
   // Any file of the file system will do: the folder the name lies in.
   return Flush(ReadableFolder(place.folder), ::syncfs);
 }

@@ -44,6 +44,9 @@ FileToReplace FollowLinks(HostFiles& host, std::string path) {
       file.exists = true;
       return file;
     }
+    if (!MayFollowLinkOf(file.status.owner)) {
+      Raise(error_code::kPathFileAccessError, path + ": " + kForeignLink);
+    }
     if (links == kMaxLinks) RaiseHost(ELOOP, true, path);
     std::string target;
     if (host.ReadLink(path, target) != 0) RaiseHost(errno, true, path);
