@@ -230,6 +230,9 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
   Line(cx);
   Line(cx, "  => Trov Utility ... Automatic Clean Up Executing <=");
   Line(cx);
+  // Before the first write: a link of another account the run would have to
+  // follow stops it with nothing changed.
+  RefuseForeignLinks(cx.m.files, {"", "TrovData", "TrovBackup"});
   PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock), std::nullopt};
   if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);

@@ -69,6 +69,32 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
   return names;
 }
 
+void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_folders) {
+  HostFiles& host = files.host();
+  for (std::string_view dos_folder : dos_folders) {
+    std::string path = files.root();
+    std::string prefix;
+    if (!dos_folder.empty()) {
+      ResolvedName name = ResolveDosName(host, files.root(), dos_folder, files.names());
+      if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) continue;
+      path = name.host_path;
+      prefix = std::string(dos_folder) + "\\";
+    }
+    std::vector<DirectoryEntry> entries;
+    if (host.List(path, entries) != 0) {
+      RaiseHost(errno, true, false, "folder " + std::string(dos_folder));
+    }
+    for (const DirectoryEntry& entry : entries) {
+      if (!entry.is_link) continue;
+      FileStatus link;
+      if (host.StatusOf(path + "/" + entry.name, false, link) != 0) continue;  // gone meanwhile
+      if (link.is_link && !MayFollowLinkOf(link.owner)) {
+        Raise(error_code::kPathFileAccessError, prefix + entry.name + ": " + kForeignLink);
+      }
+    }
+  }
+}
+
 void SyncFolder(Files& files, std::string_view dos_folder) {
   HostFiles& host = files.host();
   const std::string host_path = dos_folder.empty() ? files.root() : files.HostPath(dos_folder);

@@ -20,6 +20,11 @@ std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name
 std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
                                        const std::vector<std::string_view>& patterns);
 
+// Error 75 naming the first symbolic link in the folders (not below them)
+// that another account than the runner or root made: a run that writes
+// several files calls it before its first write. Missing folders are skipped.
+void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_folders);
+
 // Makes a folder's entries (a rename, a new file) survive a power cut; ""
 // is the game's own folder.
 void SyncFolder(Files& files, std::string_view dos_folder);

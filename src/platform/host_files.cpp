@@ -143,12 +143,14 @@ int PosixFiles::List(const std::string& directory, std::vector<DirectoryEntry>& 
     if (e->d_type != DT_UNKNOWN) {
       entry.is_regular = e->d_type == DT_REG;
       entry.is_directory = e->d_type == DT_DIR;
+      entry.is_link = e->d_type == DT_LNK;
     } else {
       // Some file systems do not say; ask, without following a link.
       struct stat st {};
       if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         entry.is_regular = S_ISREG(st.st_mode);
         entry.is_directory = S_ISDIR(st.st_mode);
+        entry.is_link = S_ISLNK(st.st_mode);
       }
     }
     entries.push_back(std::move(entry));

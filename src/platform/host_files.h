@@ -34,6 +34,7 @@ struct DirectoryEntry {
   std::string name;
   bool is_regular = false;
   bool is_directory = false;
+  bool is_link = false;
 };
 
 class HostFiles {
