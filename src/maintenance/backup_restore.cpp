@@ -9,6 +9,7 @@
 #include "data/user_record.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
+#include "platform/log_text.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
 #include "platform/folder_files.h"
@@ -118,10 +119,9 @@ int ListBackups(Context& cx) {
 int RestoreBackup(Context& cx, const std::string& stamp) {
   Files& files = cx.m.files;
   if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
-    std::fprintf(stderr,
-                 "trovutil: there is no backup '%s' in TrovBackup (--list-backups lists them)\n"
-                 "Try 'trovutil --help'.\n",
-                 stamp.c_str());
+    WriteStderrLine("trovutil: there is no backup '" + stamp +
+                    "' in TrovBackup (--list-backups lists them)");
+    WriteStderrLine("Try 'trovutil --help'.");
     return kExitUsage;
   }
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
