@@ -1,7 +1,6 @@
 #include "maintenance/backup_restore.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -9,10 +8,10 @@
 #include "data/user_record.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
-#include "platform/log_text.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
 #include "platform/folder_files.h"
+#include "platform/log_text.h"
 #include "platform/staged_copies.h"
 
 namespace trov {

@@ -1,14 +1,13 @@
 #include "maintenance/purge_backup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "data/user_record.h"
-#include "platform/log_text.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
 #include "platform/folder_files.h"
+#include "platform/log_text.h"
 
 namespace trov {
 namespace {

@@ -1,6 +1,5 @@
 #include "maintenance/purge_users.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +15,9 @@
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "maintenance/unattended_purge.h"
-#include "platform/log_text.h"
 #include "platform/command_interpreter.h"
 #include "platform/folder_files.h"
+#include "platform/log_text.h"
 #include "users/zap_user.h"
 
 namespace trov {

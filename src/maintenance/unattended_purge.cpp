@@ -2,13 +2,12 @@
 
 #include <syslog.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "maintenance/purge_users.h"
-#include "platform/log_text.h"
 #include "platform/failure.h"
+#include "platform/log_text.h"
 #include "platform/signals.h"
 
 namespace trov {

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "platform/cp437.h"
-#include "platform/log_text.h"
 #include "platform/failure.h"
+#include "platform/log_text.h"
 #include "platform/signals.h"
 #include "shell/error_record.h"
 
