@@ -1,7 +1,6 @@
 #include "maintenance/backup_restore.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/file_copy.h"
 #include "platform/folder_files.h"
+#include "platform/log_text.h"
 #include "platform/staged_copies.h"
 
 namespace trov {
@@ -118,10 +118,9 @@ int ListBackups(Context& cx) {
 int RestoreBackup(Context& cx, const std::string& stamp) {
   Files& files = cx.m.files;
   if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
-    std::fprintf(stderr,
-                 "trovutil: there is no backup '%s' in TrovBackup (--list-backups lists them)\n"
-                 "Try 'trovutil --help'.\n",
-                 stamp.c_str());
+    WriteStderrLine("trovutil: there is no backup '" + stamp +
+                    "' in TrovBackup (--list-backups lists them)");
+    WriteStderrLine("Try 'trovutil --help'.");
     return kExitUsage;
   }
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);

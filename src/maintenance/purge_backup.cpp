@@ -1,13 +1,13 @@
 #include "maintenance/purge_backup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "data/user_record.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"
 #include "platform/folder_files.h"
+#include "platform/log_text.h"
 
 namespace trov {
 namespace {
@@ -106,8 +106,8 @@ void PruneBackups(Files& files, const std::string& made_now) {
     try {
       RemoveBackupFolder(files, InBackups(name));
     } catch (const Failure& failure) {
-      std::fprintf(stderr, "trovutil: cannot remove the old backup %s/%s (%s); going on\n",
-                   kBackupFolder, name.c_str(), failure.what());
+      WriteStderrLine(std::string("trovutil: cannot remove the old backup ") + kBackupFolder +
+                      "/" + name + " (" + failure.what() + "); going on");
     }
   }
 }

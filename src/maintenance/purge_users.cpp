@@ -1,6 +1,5 @@
 #include "maintenance/purge_users.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "maintenance/unattended_purge.h"
 #include "platform/command_interpreter.h"
 #include "platform/folder_files.h"
+#include "platform/log_text.h"
 #include "users/zap_user.h"
 
 namespace trov {
@@ -87,8 +87,8 @@ void BackUp(PurgeRun& run, BackupScope scope) {
   if (!run.backup.MakeOnce(scope)) return;
   run.outcome.backup_folder = run.backup.folder();
   if (run.unattended) {
-    std::fprintf(stderr, "trovutil: the game's files as they were before this purge are in %s\n",
-                 run.outcome.backup_folder.c_str());
+    WriteStderrLine("trovutil: the game's files as they were before this purge are in " +
+                    run.outcome.backup_folder);
   }
 }
 
@@ -109,11 +109,10 @@ void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
   CloseLog(run);
   run.outcome.refused = true;
   run.outcome.letters_after = run.outcome.letters_before;
-  std::fprintf(stderr,
-               "trovutil: not purging: every one of the %lld players would be deleted, "
-               "which unattended is taken for a wrong clock (today is %s); nothing was "
-               "changed. Check the date, or purge from the menu.\n",
-               static_cast<long long>(players), run.cx.m.clock.Date().c_str());
+  WriteStderrLine("trovutil: not purging: every one of the " + std::to_string(players) +
+                  " players would be deleted, which unattended is taken for a wrong clock "
+                  "(today is " + run.cx.m.clock.Date() +
+                  "); nothing was changed. Check the date, or purge from the menu.");
 }
 
 void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {

@@ -2,12 +2,12 @@
 
 #include <syslog.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "maintenance/purge_users.h"
 #include "platform/failure.h"
+#include "platform/log_text.h"
 #include "platform/signals.h"
 
 namespace trov {
@@ -43,8 +43,9 @@ PurgeSummary SummaryOf(const std::string& directory, const PurgeOutcome& outcome
 int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
   std::string directory = GameDirectory(cx.m.files);
   int idle_days = cx.unattended_idle_days;
-  std::fprintf(stderr, "trovutil: unattended purge of %s on %s at %s, idle limit %d days\n",
-               directory.c_str(), cx.m.clock.Date().c_str(), cx.m.clock.Time().c_str(), idle_days);
+  WriteStderrLine("trovutil: unattended purge of " + directory + " on " + cx.m.clock.Date() +
+                  " at " + cx.m.clock.Time() + ", idle limit " + std::to_string(idle_days) +
+                  " days");
   cx.state.AutoMode = 1;
   cx.m.screen.Clear();
   PurgeOutcome outcome;
@@ -83,7 +84,8 @@ std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status) {
 
 void LogUnattendedRun(const PurgeSummary& summary, int exit_status) {
   int priority = exit_status == 0 ? LOG_INFO : LOG_ERR;
-  std::string line = UnattendedLogLine(summary, exit_status);
+  // One line, whatever the folder's name holds.
+  std::string line = EscapeControls(UnattendedLogLine(summary, exit_status));
   if (Writer()) {
     Writer()(priority, line);
     return;

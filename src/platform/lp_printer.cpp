@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -79,9 +80,41 @@ std::string ReadFromStart(int fd) {
   return text;
 }
 
+// The absolute folders of `search_path`, in order.
+std::vector<std::string> AbsoluteFolders(const std::string& search_path) {
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start <= search_path.size()) {
+    size_t end = search_path.find(':', start);
+    if (end == std::string::npos) end = search_path.size();
+    std::string folder = search_path.substr(start, end - start);
+    if (!folder.empty() && folder.front() == '/') folders.push_back(folder);
+    start = end + 1;
+  }
+  return folders;
+}
+
+// Starts the first lp of `search_path` as execvp would, without PATH; the
+// errno of the last try when none started.
+int SpawnLp(pid_t& pid, const std::string& search_path, const posix_spawn_file_actions_t& actions,
+            const posix_spawnattr_t& attributes) {
+  char lp[] = "lp";
+  char* argv[] = {lp, nullptr};
+  int last = ENOENT;
+  bool denied = false;
+  for (const std::string& folder : AbsoluteFolders(search_path)) {
+    std::string program = folder + "/lp";
+    last = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    if (last == 0) return 0;
+    if (last == EACCES) denied = true;
+    if (last != ENOENT && last != ENOTDIR && last != EACCES) return last;
+  }
+  return denied ? EACCES : last;
+}
+
 // Starts lp with `input` as its standard input, `errors` as its standard
 // error and its standard output thrown away; returns its exit status.
-int RunLp(int input, int errors) {
+int RunLp(const std::string& search_path, int input, int errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
@@ -100,10 +133,8 @@ int RunLp(int input, int errors) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  char lp[] = "lp";
-  char* argv[] = {lp, nullptr};
   pid_t pid = 0;
-  int started = posix_spawnp(&pid, lp, &actions, &attributes, argv, environ);
+  int started = SpawnLp(pid, search_path, actions, attributes);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) {
@@ -130,6 +161,8 @@ std::string Refusal(int status, const std::string& complaint) {
 
 }  // namespace
 
+LpPrinter::LpPrinter(std::string search_path) : search_path_(std::move(search_path)) {}
+
 void LpPrinter::PrintLine(std::string_view cp437_text) {
   job_ += Cp437ToUtf8(cp437_text);
   job_ += '\n';
@@ -145,7 +178,7 @@ void LpPrinter::EndJob() {
           std::string("cannot prepare the print job: ") + std::strerror(errno));
   }
   Descriptor errors(MemoryFile("trov-lp-errors"));
-  int status = RunLp(input.get(), errors.get());
+  int status = RunLp(search_path_, input.get(), errors.get());
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
   Raise(kDeviceFault, Refusal(status, ReadFromStart(errors.get())));
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/number_text.h"
+#include "platform/log_text.h"
 
 namespace trov {
 namespace {
@@ -60,9 +61,10 @@ std::array<std::string, 7> ErrorRecordLines(const ProgramState& state, int code,
                                             const std::string& date, const std::string& time) {
   return {
       "  ********* START OF ERROR RECORD **********",
-      "  On " + date + " at " + time + " by User ... ",
-      "    Last Module was " + state.LastModule,
-      "    Last Subroutine " + state.LastRoutine,
+      "  On " + EscapeControls(date, TextBytes::kCp437) + " at " +
+          EscapeControls(time, TextBytes::kCp437) + " by User ... ",
+      "    Last Module was " + EscapeControls(state.LastModule, TextBytes::kCp437),
+      "    Last Subroutine " + EscapeControls(state.LastRoutine, TextBytes::kCp437),
       "    BugSW was " + NumberText(state.BugSW),
       "  Runtime Reported --- Error #=" + NumberText(code) + std::string(ErrorDescription(code)),
       "  Error Line #=" + NumberText(location),

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "platform/log_text.h"
 #include "platform/signals.h"
 #include "shell/error_record.h"
 
@@ -23,7 +24,8 @@ void RecordFailure(Context& cx, const Failure& failure, bool repeat_record, Trap
     }
     if (!out.record_written) {
       out.for_stderr += "trovutil: the error record could not be written to " +
-                        std::string(kErrorFileName) + ": " + record.not_filed_because + "\n";
+                        std::string(kErrorFileName) + ": " +
+                        EscapeControls(record.not_filed_because) + "\n";
     }
   } catch (const std::exception& second) {
     try {
@@ -31,9 +33,11 @@ void RecordFailure(Context& cx, const Failure& failure, bool repeat_record, Trap
     } catch (const Failure&) {
     }
     out.for_stderr += std::string("trovutil: the error record could not be written: ") +
-                      second.what() + "\n";
+                      EscapeControls(second.what()) + "\n";
   }
-  if (!failure.detail().empty()) out.for_stderr += "trovutil: " + failure.detail() + "\n";
+  if (!failure.detail().empty()) {
+    out.for_stderr += "trovutil: " + EscapeControls(failure.detail()) + "\n";
+  }
 }
 
 }  // namespace

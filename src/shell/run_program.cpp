@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/game_owner.h"
 #include "platform/host_files.h"
+#include "platform/log_text.h"
 #include "platform/lp_printer.h"
 #include "platform/music/alsa_output.h"
 #include "platform/music/background_player.h"
@@ -46,8 +49,33 @@ int PrintOnStandardOutput(const std::string& text) {
 }
 
 int UsageError(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  WriteStderrLine(line);
   return kExitUsage;
+}
+
+// The game directory as the sysop named it, or where the run started.
+std::string DirectoryNamed(const std::string& directory) {
+  if (!directory.empty()) return directory;
+  std::error_code error;
+  std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
+}
+
+// As root, the game's owner from here on; false when that could not be done.
+bool WorkAsOwnerOf(const std::string& directory) {
+  GameOwnerOutcome outcome = WorkAsGameOwner();
+  if (!outcome.failure.empty()) {
+    WriteStderrLine("trovutil: cannot work as " +
+                    (outcome.account ? outcome.account->name : std::string("the game's owner")) +
+                    ", the owner of " + DirectoryNamed(directory) + " (" + outcome.failure +
+                    "); nothing was done");
+    return false;
+  }
+  if (outcome.account) {
+    WriteStderrLine("trovutil: working as " + outcome.account->name + ", the owner of " +
+                    DirectoryNamed(directory));
+  }
+  return true;
 }
 
 // The exit status of a run that ended without a failure.
@@ -125,6 +153,7 @@ int RunOn(Backends& b, const CommandLine& line, bool unattended) {
       b.terminal != nullptr);
   if (b.transcript) b.transcript->Flush();
   if (b.terminal) b.terminal->Restore();
+  // Already escaped where it holds names.
   if (!outcome.for_stderr.empty()) std::fputs(outcome.for_stderr.c_str(), stderr);
   return outcome.status != 0 ? outcome.status : run_status;
 }
@@ -159,7 +188,7 @@ int RunInGameDirectory(const CommandLine& line) {
     std::string why;
     backends.terminal = CursesTerminal::Start(why);
     if (!backends.terminal && !unattended) {
-      std::fprintf(stderr, "trovutil: cannot use this terminal: %s\n", why.c_str());
+      WriteStderrLine("trovutil: cannot use this terminal: " + why);
       return kExitNoTerminal;
     }
   }
@@ -179,6 +208,8 @@ int Main(int argc, char** argv) {
     std::string why = EnterDirectory(line.directory);
     if (!why.empty()) return UsageError(why);
   }
+  // Before the lock, the first file of the game this run opens.
+  if (!WorkAsOwnerOf(line.directory)) return kExitFailure;
   return RunInGameDirectory(line);
 }
 

@@ -2,7 +2,9 @@
 # Printing a level with a stand-in lp that sleeps until the test lets it end:
 # while it runs, "Making Print File => " and the file name stand on row 23 and
 # the prompt before it is gone; keys typed meanwhile are taken afterwards, in
-# the order they were typed.
+# the order they were typed. The program looks for lp in /usr/local/bin first,
+# never on PATH: it runs in a mount namespace of its own where the stand-in's
+# folder is /usr/local/bin, while PATH leads to an lp in the game's folder.
 source "$(dirname "$0")/lib.sh"
 
 write_config
@@ -19,7 +21,23 @@ while [ ! -e '$work/lp.release' ] && [ \$i -lt 600 ]; do
 done
 EOF2
 chmod +x "$work/bin/lp"
-export PATH="$work/bin:$PATH"
+
+# The game's account's lp, which an empty entry or "." of PATH would find.
+printf '#!/bin/sh\n: > %s\n' "'$work/planted.ran'" > "$game/lp"
+chmod +x "$game/lp"
+export PATH="::.:$PATH"
+
+[[ -d /usr/local/bin ]] || { echo "SKIP: no /usr/local/bin to stand in for"; exit 0; }
+namespace=(unshare --mount)
+[[ $(id -u) == 0 ]] || namespace=(unshare --map-root-user --mount)
+"${namespace[@]}" sh -c 'mount --bind "$0" /usr/local/bin' "$work/bin" 2> /dev/null ||
+  { echo "SKIP: no mount namespace to put the stand-in lp in"; exit 0; }
+cat > "$work/trovutil-with-stand-in" << EOF2
+#!/bin/sh
+exec $(command -v unshare) ${namespace[*]:1} sh -c 'mount --bind "\$0" /usr/local/bin && exec "\$@"' '$work/bin' '$TROVUTIL' "\$@"
+EOF2
+chmod +x "$work/trovutil-with-stand-in"
+TROVUTIL=$work/trovutil-with-stand-in
 start_program
 
 wait_until "the banner's prompt" row_is 24 "$(printf '%25s' '') < Hit any Key to Continue! >"
@@ -50,6 +68,7 @@ wait_until "the keys typed during the job" \
 row_is 6 "    Does your printer support IBM graphic characters? => Yes" ||
   fail "the printer question has '$(row_text 6)', not Yes"
 grep -q "Trov Level 7" "$work/lp.job" || fail "lp did not get level 7"
+[[ -e $work/planted.ran ]] && fail "the lp in the game's folder was run"
 
 send_keys BSpace 0 Enter
 wait_for_pane "the main menu again" main_menu.txt

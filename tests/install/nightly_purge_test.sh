@@ -80,13 +80,15 @@ command=$(cut -d' ' -f6- <<< "$line" | fill_in "$game")
 "${bare_env[@]}" /bin/sh -c "$command" < /dev/null
 check_purged cron "$game" $?
 "${bare_env[@]}" /bin/sh -c "$command" < /dev/null || fail "cron: the second night exited $?"
-log=$game/trovutil-purge-$(date +%Y-%m).log
+# The log lies in the crontab owner's home, out of the game's directory.
+log=$work/trovutil-purge-$(date +%Y-%m).log
+compgen -G "$game/*.log" > /dev/null && fail "cron: a log was written in the game's directory"
 if [[ -f $log ]]; then
   [[ $(grep -c "Clean Up Utility Finished" "$log") -eq 2 ]] ||
     fail "cron: the month's log does not hold both nights' reports"
   grep -q $'\e' "$log" && fail "cron: the log holds escape sequences"
 else
-  fail "cron: no log $(basename "$log"); the game holds: $(ls "$game")"
+  fail "cron: no log $log; the game holds: $(ls "$game")"
 fi
 
 # systemd: an instance of the template, its path the game's directory:

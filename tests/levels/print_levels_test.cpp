@@ -27,7 +27,6 @@ using test::RowUtf8;
 using test::view_print::kFramedLevel;
 using test::view_print::kLevelWithoutMarkers;
 using test::view_print::LevelFileBytes;
-using test::PathSetting;
 using test::ScreenMatches;
 using test::StandInLp;
 using test::TempDir;
@@ -303,8 +302,9 @@ TEST(PrinterGlyph, DoubleLinesBecomeStarsOtherHighCodesHashes) {
   }
 }
 
-// The real printer backend, with a stand-in lp first on PATH.
+// The real printer backend, looking for lp in `lp_folder` only.
 struct LpMachine {
+  explicit LpMachine(const std::string& lp_folder) : printer(lp_folder) {}
   TestMachine tm;
   LpPrinter printer;
   Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker, printer};
@@ -322,8 +322,7 @@ int FailureCode(LpMachine& lm) {
 
 TEST(PrintLevelsOnLp, LpReceivesTheLinesAsUtf8WithNoArguments) {
   StandInLp lp;
-  PathSetting path(lp.SearchPath());
-  LpMachine lm;
+  LpMachine lm(lp.folder());
   lm.tm.WriteFile(LevelFile(7), Level(7));
   lm.tm.keyboard.Type("y7\r7\r ");
   EXPECT_EQ(FailureCode(lm), -1);
@@ -339,8 +338,7 @@ TEST(PrintLevelsOnLp, LpReceivesTheLinesAsUtf8WithNoArguments) {
 
 TEST(PrintLevelsOnLp, NoLpIsDeviceUnavailableAfterThePrintFileWasWritten) {
   TempDir empty;
-  PathSetting path(empty.path().string());
-  LpMachine lm;
+  LpMachine lm(empty.path().string());
   lm.tm.WriteFile(LevelFile(7), Level(7));
   lm.tm.keyboard.Type("n7\r7\r ");
   EXPECT_EQ(FailureCode(lm), error_code::kDeviceUnavailable);
@@ -349,8 +347,7 @@ TEST(PrintLevelsOnLp, NoLpIsDeviceUnavailableAfterThePrintFileWasWritten) {
 
 TEST(PrintLevelsOnLp, ARefusedJobIsADeviceFaultAfterThePrintFileWasWritten) {
   StandInLp lp(1, "lp: Error - No default destination.");
-  PathSetting path(lp.SearchPath());
-  LpMachine lm;
+  LpMachine lm(lp.folder());
   for (int level : {3, 4}) lm.tm.WriteFile(LevelFile(level), Level(level));
   lm.tm.keyboard.Type("n3\r4\r  ");
   EXPECT_EQ(FailureCode(lm), 25);

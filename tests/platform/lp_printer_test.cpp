@@ -1,5 +1,8 @@
 #include "platform/lp_printer.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,8 +36,7 @@ Outcome Attempt(Call call) {
 
 TEST(LpPrinter, HandsTheJobToLpAsUtf8LinesWithNoArgumentsAndKeepsItsOutputOffTheTerminal) {
   StandInLp lp;
-  PathSetting path(lp.SearchPath());
-  LpPrinter printer;
+  LpPrinter printer(lp.folder());
   printer.PrintLine("");
   printer.PrintLine("\xC9\xCD\xBB \x01 X\xC4\xB3");
   printer.PrintLine("  NONE");
@@ -52,8 +54,7 @@ TEST(LpPrinter, HandsTheJobToLpAsUtf8LinesWithNoArgumentsAndKeepsItsOutputOffThe
 
 TEST(LpPrinter, EachJobGoesToItsOwnRunOfLp) {
   StandInLp lp;
-  PathSetting path(lp.SearchPath());
-  LpPrinter printer;
+  LpPrinter printer(lp.folder());
   printer.PrintLine("first job");
   printer.EndJob();
   printer.PrintLine("second job");
@@ -64,8 +65,7 @@ TEST(LpPrinter, EachJobGoesToItsOwnRunOfLp) {
 
 TEST(LpPrinter, NoLpOnThePathIsDeviceUnavailable) {
   TempDir empty;
-  PathSetting path(empty.path().string());
-  LpPrinter printer;
+  LpPrinter printer(empty.path().string());
   printer.PrintLine("a line");
   Outcome outcome = Attempt([&] { printer.EndJob(); });
   EXPECT_EQ(outcome.code, error_code::kDeviceUnavailable);
@@ -74,8 +74,7 @@ TEST(LpPrinter, NoLpOnThePathIsDeviceUnavailable) {
 
 TEST(LpPrinter, AJobLpRefusesIsADeviceFaultCarryingWhatLpSaid) {
   StandInLp lp(1, "lp: The printer or class does not exist.");
-  PathSetting path(lp.SearchPath());
-  LpPrinter printer;
+  LpPrinter printer(lp.folder());
   printer.PrintLine("refused");
   ::testing::internal::CaptureStderr();
   Outcome outcome = Attempt([&] { printer.EndJob(); });
@@ -91,6 +90,48 @@ TEST(LpPrinter, AJobLpRefusesIsADeviceFaultCarryingWhatLpSaid) {
   printer.PrintLine("accepted");
   printer.EndJob();
   EXPECT_EQ(lp.input(), "accepted\n");
+}
+
+// The working directory for the life of the object: the game's folder, where
+// the game's account may have put an lp of its own.
+class WorkingIn {
+ public:
+  explicit WorkingIn(const std::string& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingIn() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+TEST(LpPrinter, LooksOnlyInTheAbsoluteFoldersOfItsSearchPath) {
+  StandInLp planted;
+  StandInLp lp;
+  WorkingIn game(planted.folder());
+  std::string planted_relative = "../" + std::filesystem::path(planted.folder()).filename().string();
+  // Each of the first four entries names the working directory.
+  LpPrinter printer(":.:./:" + planted_relative + ":/nonexistent-folder:" + lp.folder());
+  printer.PrintLine("a line");
+  Outcome outcome = Attempt([&] { printer.EndJob(); });
+  EXPECT_EQ(outcome.code, -1) << outcome.detail;
+  EXPECT_EQ(planted.runs(), 0);
+  EXPECT_EQ(lp.runs(), 1);
+}
+
+TEST(LpPrinter, NeverLooksOnPath) {
+  for (const char* real : {"/usr/local/bin/lp", "/usr/bin/lp", "/bin/lp"}) {
+    // It would print a job on this machine's printer.
+    if (access(real, F_OK) == 0) GTEST_SKIP() << real << " is installed";
+  }
+  StandInLp planted;
+  WorkingIn game(planted.folder());
+  PathSetting path(":.:" + planted.folder());
+  LpPrinter printer;
+  printer.PrintLine("a line");
+  Outcome outcome = Attempt([&] { printer.EndJob(); });
+  EXPECT_EQ(outcome.code, error_code::kDeviceUnavailable);
+  EXPECT_EQ(planted.runs(), 0);
 }
 
 }  // namespace

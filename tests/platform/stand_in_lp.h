@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in for the CUPS `lp` command: a shell script in a folder of its own
-// that the test puts first on PATH. It saves what it received on standard
+// that the test hands the printer as its search path. It saves what it received on standard
 // input and its arguments (the count first, then one a line), counts its
 // runs, says something on standard output and ends with the status given.
 
@@ -57,11 +57,7 @@ class StandInLp {
     script.close();
     chmod((dir_ / "lp").c_str(), 0755);
   }
-  // The stand-in's folder first, the test's own PATH after it.
-  std::string SearchPath() const {
-    const char* old = std::getenv("PATH");
-    return dir_.path().string() + (old ? std::string(":") + old : std::string());
-  }
+  std::string folder() const { return dir_.path().string(); }
   std::string Saved(const std::string& name) const {
     std::ifstream in(dir_ / name, std::ios::binary);
     std::ostringstream content;

@@ -8,6 +8,7 @@
 
 #include "shell/error_trap.h"
 #include "support/expected_screen.h"
+#include "support/hostile_text.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -305,6 +306,41 @@ TEST(ErrorTrapTest, ARecordTheFileRefusesStillReachesTheScreenAndStandardError) 
     if (c.write_error != 0) {
       EXPECT_EQ(tm.ReadFile("TROVUTIL.ERR"), "earlier\r\n");
     }
+  }
+}
+
+}  // namespace
+}  // namespace trov
+
+namespace trov {
+namespace {
+
+// A failure's detail names files of the game's directory, chosen by the game's
+// account; standard error gets them escaped, and the record keeps its seven
+// lines whatever text its fields hold.
+TEST(ErrorTrapTest, HostileTextReachesStandardErrorAndTheRecordEscaped) {
+  for (const test::HostileText& h : test::kHostileTexts) {
+    SCOPED_TRACE(h.what);
+    test::TestMachine tm;
+    tm.cx.state = MenuContext();
+    tm.cx.state.LastRoutine = "Sub " + h.raw;
+    TrapOutcome outcome = RunUnderErrorTrap(
+        tm.cx, [&] { throw Failure(75, 120, "cannot open TrovData/" + h.raw + ": Too many levels"); },
+        true);
+    EXPECT_EQ(outcome.status, kExitFailure);
+    std::string escaped_record =
+        RecordText("12-23-2026", "12:00:00",
+                   "  Runtime Reported --- Error #= 75 ..... Path/File access error",
+                   "  Error Line #= 120");
+    escaped_record.replace(escaped_record.find("MenuLogic Sub"), 13, "Sub " + h.escaped);
+    EXPECT_EQ(tm.ReadFile("TROVUTIL.ERR"), escaped_record);
+    std::string last_line = "trovutil: cannot open TrovData/" + h.escaped + ": Too many levels\n";
+    ASSERT_GE(outcome.for_stderr.size(), last_line.size());
+    EXPECT_EQ(outcome.for_stderr.substr(outcome.for_stderr.size() - last_line.size()), last_line);
+    EXPECT_EQ(std::count(outcome.for_stderr.begin(), outcome.for_stderr.end(), '\n'), 8);
+    std::string without_line_ends = outcome.for_stderr;
+    std::erase(without_line_ends, '\n');
+    EXPECT_EQ(test::ControlsIn(without_line_ends), "");
   }
 }
 
