@@ -158,15 +158,56 @@ stop_swapping
 check_nothing_escaped "old backups swapped during the pruning"
 [[ -s $work/door/swaps ]] || fail "no old backup was ever swapped: the race proved nothing"
 
-# The sysop's own link to a file on another folder is followed as ever.
+# The interactive start as the sysop, in tmux: it stamps the sysop's record
+# in Trov.Log, which the door's account has made a link to a private file.
+cat > "$work/as-sysop.sh" << EOF
+#!/bin/sh
+exec setpriv --reuid="$sysop" --regid="$sysop" --init-groups "$program" "\$@"
+EOF
+chmod 0755 "$work/as-sysop.sh"
+TROVUTIL=$work/as-sysop.sh
 new_game
+cp "$game/Trov.Log" "$private/shared/Trov.Log"
+chown "$sysop:$sysop" "$private/shared/Trov.Log"
+private_before=$(snapshot)
+rm "$game/Trov.Log"
+as_door ln -s "$private/secret.txt" "$game/Trov.Log"
+start_program
+wait_until "the program to end" program_ended
+expect_status 1
+grep -q "Error #= 75" "$game/TROVUTIL.ERR" 2> /dev/null ||
+  fail "the start through the door's link: no error 75 in the record"
+check_nothing_escaped "the interactive start through the door's link as Trov.Log"
+
+# The sysop's own links to files on another folder are followed as ever: by
+# the sign-on, the purge, its backup and the restore.
+tmux -S "$socket" kill-server 2> /dev/null
+rm -f "$work/status"
+rm "$game/Trov.Log" "$game/TROVUTIL.ERR"
+as_sysop ln -s "$private/shared/Trov.Log" "$game/Trov.Log"
+start_program
+wait_until "the banner's prompt" row_is 24 "$(printf '%25s' '') < Hit any Key to Continue! >"
+send_keys x
+# The demo holds letters to the sysop, shown at the sign-on.
+wait_until "the sysop's letters" pane_shows "=> N)ext, P)revious, D)elete, R)eply, Q)uit <="
+send_keys q
+wait_for_pane "the main menu" main_menu.txt
+send_keys q
+wait_until "the program to end" program_ended
+expect_status 0
+cmp -s "$private/shared/Trov.Log" <(cd "$work" && "$demo" fresh > /dev/null && cat fresh/Trov.Log) &&
+  fail "the sign-on did not stamp the sysop's record through the sysop's link"
 cp "$game/Mail.dat" "$private/shared/Mail.dat"
 chown "$sysop:$sysop" "$private/shared/Mail.dat"
 rm "$game/Mail.dat"
 as_sysop ln -s "$private/shared/Mail.dat" "$game/Mail.dat"
 run_purge auto
-[[ $status == 0 ]] || fail "the sysop's own link as Mail.dat: status $status: $(cat "$work/err")"
-[[ -L $game/Mail.dat ]] || fail "the sysop's link is no longer a link"
-[[ -f $game/TROVUTIL.ERR ]] && fail "the sysop's own link made an error record: $(cat "$game/TROVUTIL.ERR")"
+[[ $status == 0 ]] || fail "the sysop's own links: the purge's status is $status: $(cat "$work/err")"
+[[ -L $game/Mail.dat && -L $game/Trov.Log ]] || fail "the sysop's links are no longer links"
+[[ -f $game/TROVUTIL.ERR ]] && fail "the sysop's own links made an error record: $(cat "$game/TROVUTIL.ERR")"
+stamp=$(ls "$game/TrovBackup" | head -n 1)
+run_purge --restore="$stamp"
+[[ $status == 0 ]] || fail "the sysop's own links: the restore's status is $status: $(cat "$work/err")"
+[[ -L $game/Mail.dat && -L $game/Trov.Log ]] || fail "the restore replaced the sysop's links"
 
 finish
