@@ -18,6 +18,11 @@ sysop=trovhs$tag
 swapper=
 remove_accounts() {
   [[ -n $swapper ]] && kill "$swapper" 2> /dev/null
+  tmux -S "$socket" kill-server 2> /dev/null
+  # No process of theirs may outlive the test, or the accounts stay.
+  pkill -KILL -u "$sysop" 2> /dev/null
+  pkill -KILL -u "$door" 2> /dev/null
+  for _ in 1 2 3 4 5; do pgrep -u "$sysop,$door" > /dev/null || break; sleep 0.2; done
   userdel "$sysop" 2> /dev/null
   userdel "$door" 2> /dev/null
   groupdel "$sysop" 2> /dev/null
