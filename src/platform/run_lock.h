@@ -1,8 +1,10 @@
 #pragma once
-// One run of this program at a time in a game directory: an advisory lock on
-// the directory itself, held on an open descriptor for as long as the run
-// lives. The kernel drops it when the run ends in any way, kill -9 included,
-// and no lock file is ever made. The game knows nothing of it.
+// One run of this program at a time in a game directory: a lock on the file
+// TROVUTIL.LCK in it, held on a descriptor open for writing for as long as the
+// run lives. The kernel drops it when the run ends in any way, kill -9
+// included; the file itself stays behind, empty and harmless. It is an
+// open-file lock of fcntl(2), which NFS and SMB carry to the server, where
+// flock(2) on a folder fails on NFS. The game knows nothing of it.
 
 #include <functional>
 #include <string>
@@ -12,25 +14,32 @@ namespace trov {
 enum class RunLockState {
   kHeld,        // this run has the directory
   kBusy,        // another run has it
-  kUnavailable, // the file system offers no locks: the run goes on without
+  kUnavailable, // no lock to be had here: see `why`
 };
 
 class RunLock {
  public:
-  RunLock(int fd, RunLockState state) : fd_(fd), state_(state) {}
+  RunLock(int fd, RunLockState state, std::string why = {})
+      : fd_(fd), state_(state), why_(std::move(why)) {}
   RunLock(RunLock&& other) noexcept;
   RunLock& operator=(RunLock&&) = delete;
   RunLock(const RunLock&) = delete;
   ~RunLock();
   RunLockState state() const { return state_; }
+  // Why no lock could be taken.
+  const std::string& why() const { return why_; }
 
  private:
   int fd_;
   RunLockState state_;
+  std::string why_;
 };
 
-// flock(2) by default; a test passes one that fails as a file system would.
-using LockCall = std::function<int(int fd, int operation)>;
+inline constexpr char kRunLockName[] = "TROVUTIL.LCK";
+
+// fcntl(fd, F_OFD_SETLK, lock) by default; a test passes one that fails as a
+// file system would.
+using LockCall = std::function<int(int fd)>;
 
 RunLock LockGameDirectory(const std::string& directory, const LockCall& lock_call = nullptr);
 

@@ -25,6 +25,7 @@
 #include "platform/terminal/usable_terminal.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/purge_preview.h"
+#include "maintenance/unattended_purge.h"
 #include "shell/command_line.h"
 #include "shell/error_trap.h"
 #include "shell/start_up.h"
@@ -158,6 +159,24 @@ int RunOn(Backends& b, const CommandLine& line, bool unattended) {
   return outcome.status != 0 ? outcome.status : run_status;
 }
 
+// Where no lock can be had, the sysop at the keyboard and the runs that only
+// read go on, warned; the purge and the restore, which nobody watches or which
+// replace files, do not.
+bool GoOnUnlocked(CommandLineRequest request, const std::string& why) {
+  bool goes_on = request == CommandLineRequest::kInteractive ||
+                 request == CommandLineRequest::kDryRun ||
+                 request == CommandLineRequest::kListBackups;
+  WriteStderrLine("trovutil: no lock can be taken in this directory, so another run could work "
+                  "beside this one (" + why + ")" +
+                  (goes_on ? "; going on" : "; nothing was done"));
+  if (request == CommandLineRequest::kUnattended) {
+    PurgeSummary summary;
+    summary.game_directory = DirectoryNamed("");
+    LogUnattendedRun(summary, kExitFailure);
+  }
+  return goes_on;
+}
+
 // From the lock on the game directory to the end of the run.
 int RunInGameDirectory(const CommandLine& line) {
   CommandLineRequest request = line.request;
@@ -171,6 +190,9 @@ int RunInGameDirectory(const CommandLine& line) {
   if (lock.state() == RunLockState::kBusy) {
     std::fputs(kAnotherRunMessage, stderr);
     return unattended || tool ? kExitBusyUnattended : kExitNoTerminal;
+  }
+  if (lock.state() == RunLockState::kUnavailable && !GoOnUnlocked(request, lock.why())) {
+    return kExitFailure;
   }
   bool has_terminal = !tool && HasUsableTerminal();
   if (!unattended && !tool && !has_terminal) {

@@ -71,8 +71,8 @@ check_nothing_escaped() {
   grep -rqF "SECRET-$tag" "$game" && fail "$what: a private byte came into the game: $(grep -rlF "SECRET-$tag" "$game")"
 }
 game_state() {
-  (cd "$game" && find . ! -name TROVUTIL.ERR -printf '%p %y %s\n' | sort &&
-    find . -type f ! -name TROVUTIL.ERR -exec md5sum {} + | sort)
+  (cd "$game" && find . ! -name TROVUTIL.ERR ! -name TROVUTIL.LCK -printf '%p %y %s\n' | sort &&
+    find . -type f ! -name TROVUTIL.ERR ! -name TROVUTIL.LCK -exec md5sum {} + | sort)
 }
 # expect_refused WHAT NAME: error 75 naming NAME, and the game as it was.
 expect_refused() {

@@ -2,7 +2,8 @@
 # Two runs in one game directory: while the interactive program waits at its
 # banner, a second run writes nothing, says why on standard error and ends
 # with 75 (unattended) or 2 (interactive); help and version still work. The
-# lock goes with the first run, even after kill -9, and leaves no file.
+# lock goes with the first run, even after kill -9, and leaves only its empty
+# lock file.
 source "$(dirname "$0")/lib.sh"
 
 snapshot() { (cd "$game" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N && md5sum Trov.* 2> /dev/null); }
@@ -12,7 +13,7 @@ start_program
 wait_until "the banner" pane_shows "< Hit any Key to Continue! >"
 before=$(snapshot)
 names=$(cd "$game" && ls -A | tr '\n' ' ')
-[[ $names == "Trov.CFG Trov.Log " ]] || fail "the game directory holds: $names"
+[[ $names == "TROVUTIL.LCK Trov.CFG Trov.Log " ]] || fail "the game directory holds: $names"
 
 for args in auto "" --help --version; do
   (cd "$game" && "$TROVUTIL" $args < /dev/null > "$work/out" 2> "$work/err")
@@ -38,7 +39,8 @@ status=$?
 [[ $status == 0 ]] || fail "after kill -9 of the first run the purge ended with $status: $(cat "$work/err")"
 grep -q "another run" "$work/err" && fail "the lock outlived kill -9"
 names=$(cd "$game" && ls -A | tr '\n' ' ')
-[[ $names == "Junk.dat Trov.CFG Trov.Log " || $names == "Trov.CFG Trov.Log " ]] ||
+[[ $names == "Junk.dat TROVUTIL.LCK Trov.CFG Trov.Log " || $names == "TROVUTIL.LCK Trov.CFG Trov.Log " ]] ||
   fail "files left after the runs: $names"
+[[ -s $game/TROVUTIL.LCK ]] && fail "the lock file holds bytes"
 
 finish

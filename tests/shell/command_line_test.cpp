@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/run_lock.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -190,10 +192,12 @@ std::string ReadWhole(const fs::path& path) {
 }
 
 // Every file below the folder with its bytes.
+// The run lock's empty file aside, which any run past the options leaves.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     std::string name = fs::relative(entry.path(), folder).string();
+    if (name == kRunLockName && fs::file_size(entry.path()) == 0) continue;
     files[name] = entry.is_regular_file() ? ReadWhole(entry.path()) : "<folder>";
   }
   return files;
