@@ -101,8 +101,6 @@ std::string ReadDrawingBytes(Files& files, std::string_view dos_name) {
   files.LimitSize(number, kMaxDrawingBytes);
   std::string bytes;
   for (int byte = files.ReadByte(number); byte >= 0; byte = files.ReadByte(number)) {
-    // One that grows while it is read is refused as well.
-    if (static_cast<std::int64_t>(bytes.size()) >= kMaxDrawingBytes) files.Lof(number);
     bytes += static_cast<char>(byte);
   }
   files.Close(number);

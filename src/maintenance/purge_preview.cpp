@@ -105,7 +105,9 @@ int PreviewPurge(Context& cx, int idle_days) {
   Line(cx, " " + Count(players) + " Users in" + NumberText(record_count) + " Records");
   try {
     ReadPurgeRules(files, rules);
-  } catch (const Failure&) {
+  } catch (const Failure& failure) {
+    // One the purge could not read at all (too large, no regular file) stops the dry run too.
+    if (failure.code() == error_code::kPathFileAccessError) throw;
     Line(cx, "  Trov.CFG is missing or shorter than eight lines: the purge would stop");
     Line(cx, "  with an error record before deleting anyone");
     return 0;

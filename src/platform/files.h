@@ -86,7 +86,8 @@ class Files {
                       std::source_location where = std::source_location::current());
   std::int64_t Lof(int number, std::source_location where = std::source_location::current());
   // The most bytes the open file may hold: one larger now is closed and is
-  // error 75 naming it, and so is one that has grown past it at any later Lof.
+  // error 75 naming it, and so is one that has grown past it at any later Lof
+  // or when text input reaches past it.
   void LimitSize(int number, std::int64_t max_bytes,
                  std::source_location where = std::source_location::current());
   int RecordLength(int number, std::source_location where = std::source_location::current()) const;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "data/config_file.h"
 #include "data/level_file.h"
 #include "data/mail_files.h"
 #include "data/memory_file.h"
@@ -65,6 +66,8 @@ const LimitCase kCases[] = {
      }},
     {"a drawing", "TrovData/Trov5", "TrovData\\Trov5", 1 << 20,
      [](Files& f) { ReadDrawingBytes(f, "TrovData\\Trov5"); }},
+    {"the configuration, 15 lines of the longest a line is read to", "TROV.cfg", "Trov.CFG",
+     15 * (32767 + 2), [](Files& f) { ReadConfigLines(f); }},
     {"the user log read whole", "Trov.Log", "Trov.Log", kMaxUserLogBytes,
      [](Files& f) { ReadFileIfAny(f, "Trov.Log", kMaxUserLogBytes); }},
     {"the purge's look at the log", "Trov.Log", "Trov.Log", kMaxUserLogBytes,
@@ -100,7 +103,7 @@ TEST(SizeLimits, EachKindWorksAtItsMaximumAndIsError75OneBytePast) {
   }
 }
 
-TEST(SizeLimits, AFileThatGrowsPastItsMaximumOnceOpenIsRefusedAtItsNextLength) {
+TEST(SizeLimits, AFileThatGrowsPastItsMaximumOnceOpenIsRefusedAtItsNextLengthOrRead) {
   TestMachine tm;
   tm.WriteFile("MailCntl.dat", "");
   fs::resize_file(tm.dir / "MailCntl.dat", kMaxMailIndexBytes);
@@ -110,6 +113,18 @@ TEST(SizeLimits, AFileThatGrowsPastItsMaximumOnceOpenIsRefusedAtItsNextLength) {
   Refusal refusal = RefusalOf([&] { MailRecordCount(tm.files, index); });
   EXPECT_EQ(refusal.code, error_code::kPathFileAccessError);
   EXPECT_NE(refusal.detail.find("MailCntl.dat"), std::string::npos) << refusal.detail;
+
+  // Text read on past the limit, as a drawing or Trov.CFG is read.
+  tm.WriteFile("Notes", std::string(100, 'x'));
+  tm.files.OpenInput(9, "Notes");
+  tm.files.LimitSize(9, 100);
+  fs::resize_file(tm.dir / "Notes", 10000);
+  refusal = RefusalOf([&] {
+    while (tm.files.ReadByte(9) >= 0) {
+    }
+  });
+  EXPECT_EQ(refusal.code, error_code::kPathFileAccessError);
+  EXPECT_NE(refusal.detail.find("Notes is 10000 bytes"), std::string::npos) << refusal.detail;
 }
 
 TEST(SizeLimits, ThePurgesLookPassesMissingFilesAndSmallOnes) {
