@@ -25,7 +25,7 @@
 namespace trov::bench {
 
 // The most letters the index can hold: slot k needs line 7k in a 16-bit field.
-inline constexpr int kMaxLetters = 32767 / kLinesPerLetter;  // 4681
+inline constexpr int kMaxLetters = static_cast<int>(kMaxLetterSlots);  // 4681
 
 struct GameShape {
   int players = 1000;            // records of Trov.Log; record 1 is the sysop

@@ -14,6 +14,7 @@ packages=(
   googletest
   libbenchmark-dev # the benchmarks in bench/
   tmux             # the end-to-end tests drive the program in tmux
+  time             # /usr/bin/time: the end-to-end tests measure peak memory
   groff-base       # the manual page is checked for warnings
   dpkg-dev         # dpkg-shlibdeps works out the Debian package's Depends
   lintian          # the Debian package is checked with it

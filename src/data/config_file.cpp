@@ -9,6 +9,7 @@ std::vector<std::string> ReadConfigLines(Files& files, int wanted, std::source_l
   std::vector<std::string> lines;
   int number = files.FreeFile();
   files.OpenInput(number, kConfigFileName);
+  files.LimitSize(number, kMaxConfigBytes);
   while (static_cast<int>(lines.size()) < wanted && !files.Eof(number)) {
     lines.push_back(files.LineInput(number));
   }

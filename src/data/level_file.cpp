@@ -104,6 +104,13 @@ std::uint8_t PlayerGlyph(std::uint8_t cell) {
   }
 }
 
+void OpenLevelFile(Files& files, int number, std::string_view dos_name,
+                   std::source_location where) {
+  CallSite site(where);
+  files.OpenRandom(number, dos_name, kLevelRecordLength);
+  files.LimitSize(number, kMaxLevelFileBytes);
+}
+
 std::string ReadGridRow(Files& files, int level_file, int row) {
   return DecodeLevelRow(files.Get(level_file, row + 4)).Cells;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ inline constexpr int kLevelRecordLength = 80;
 inline constexpr int kGridRows = 21;
 inline constexpr int kGridColumns = 65;
 inline constexpr int kLevelRecords = 25;
+inline constexpr std::int64_t kMaxLevelFileBytes = kLevelRecords * kLevelRecordLength;
 // Where players can stand.
 inline constexpr int kFirstDrawingRow = 3, kLastDrawingRow = 20;
 inline constexpr int kFirstDrawingColumn = 3, kLastDrawingColumn = 64;
@@ -93,6 +95,10 @@ bool IsPathSquare(std::uint8_t cell);
 // What a player is shown of a cell.
 std::uint8_t PlayerGlyph(std::uint8_t cell);
 
+// Opens a level file for random access under `number`; one larger than
+// kMaxLevelFileBytes is error 75.
+void OpenLevelFile(Files& files, int number, std::string_view dos_name,
+                   std::source_location where = std::source_location::current());
 // Grid row r (1 to 21) of an open level file.
 std::string ReadGridRow(Files& files, int level_file, int row);
 // Grid rows 1 to 21 of an open level file, row 1 first; `after_row` is given

@@ -80,11 +80,17 @@ bool LetterFilter::Passes(std::string_view record_bytes) const {
 }
 
 int OpenMailIndex(Files& files, std::string_view dos_name, std::source_location where) {
-  return files.OpenRandomFree(dos_name, kMailCntlRecordLength, where);
+  CallSite site(where);
+  int index = files.OpenRandomFree(dos_name, kMailCntlRecordLength);
+  files.LimitSize(index, kMaxMailIndexBytes);
+  return index;
 }
 
 int OpenMailText(Files& files, std::string_view dos_name, std::source_location where) {
-  return files.OpenRandomFree(dos_name, kMailLineRecordLength, where);
+  CallSite site(where);
+  int text = files.OpenRandomFree(dos_name, kMailLineRecordLength);
+  files.LimitSize(text, kMaxMailTextBytes);
+  return text;
 }
 
 std::int64_t MailRecordCount(Files& files, int file, std::source_location where) {

@@ -19,6 +19,12 @@ namespace trov {
 inline constexpr int kMailCntlRecordLength = 118;
 inline constexpr int kMailLineRecordLength = 57;
 inline constexpr int kLinesPerLetter = 7;
+// Slot k's last line, 7k, must fit a 16-bit field: 4,681 slots at most, and
+// the two files no longer than those slots need.
+inline constexpr std::int64_t kMaxLetterSlots = 32767 / kLinesPerLetter;
+inline constexpr std::int64_t kMaxMailIndexBytes = kMaxLetterSlots * kMailCntlRecordLength;
+inline constexpr std::int64_t kMaxMailTextBytes =
+    kMaxLetterSlots * kLinesPerLetter * kMailLineRecordLength;
 inline constexpr std::string_view kMailIndexName = "MailCntl.dat";
 inline constexpr std::string_view kMailTextName = "Mail.dat";
 
@@ -63,6 +69,7 @@ struct LetterFilter {
   bool Passes(std::string_view record_bytes) const;
 };
 
+// Either file larger than its maximum above is error 75.
 int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName,
     std::source_location where = std::source_location::current());
 int OpenMailText(Files& files, std::string_view dos_name = kMailTextName,

@@ -17,6 +17,13 @@ std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form) {
   return base;
 }
 
+int OpenMemoryFile(Files& files, std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
+  int memory_file = files.OpenRandomFree(dos_name, kMemoryRecordLength);
+  files.LimitSize(memory_file, kMaxMemoryFileBytes);
+  return memory_file;
+}
+
 std::string ReadMemoryCells(Files& files, int memory_file, int record, std::source_location where) {
   CallSite site(where);
   return files.Get(memory_file, record).substr(0, kGridColumns);
@@ -49,8 +56,7 @@ void ReplaceMemoryLayers(Files& files, std::string_view dos_name, const LevelGri
   CallSite site(where);
   std::string old_bytes;
   if (files.Exists(dos_name)) {
-    int memory_file = files.FreeFile();
-    files.OpenRandom(memory_file, dos_name, kMemoryRecordLength);
+    int memory_file = OpenMemoryFile(files, dos_name);
     std::int64_t length = files.Lof(memory_file);
     std::int64_t records = (length + kMemoryRecordLength - 1) / kMemoryRecordLength;
     old_bytes = files.GetRecords(memory_file, 1, records);

@@ -17,6 +17,10 @@ inline constexpr int kMemoryRecordLength = 80;
 inline constexpr int kLevelCopyFirstRecord = 1;  // LevelCopy rows 1 to 21
 inline constexpr int kSeenMapFirstRecord = 22;   // SeenMap rows 1 to 21
 inline constexpr char kMemoryFilePattern[] = "TrovData\\Game*.dat";
+// The game may keep records of its own after record 42; none of its files
+// holds more records than a 16-bit record number reaches.
+inline constexpr std::int64_t kMaxMemoryRecords = 32767;
+inline constexpr std::int64_t kMaxMemoryFileBytes = kMaxMemoryRecords * kMemoryRecordLength;
 
 // The spellings the routines use; all name one file.
 enum class MemoryNameForm {
@@ -26,6 +30,10 @@ enum class MemoryNameForm {
 };
 std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form);
 
+// Opens a memory file for random access under the next free number; one
+// larger than kMaxMemoryFileBytes is error 75.
+int OpenMemoryFile(Files& files, std::string_view dos_name,
+                   std::source_location where = std::source_location::current());
 // The 65 cells of record `record` of an open memory file.
 std::string ReadMemoryCells(Files& files, int memory_file, int record,
                             std::source_location where = std::source_location::current());

@@ -6,7 +6,10 @@
 namespace trov {
 
 int OpenUserLog(Files& files, std::string_view dos_name, std::source_location where) {
-  return files.OpenRandomFree(dos_name, kUserRecordLength, where);
+  CallSite site(where);
+  int log_file = files.OpenRandomFree(dos_name, kUserRecordLength);
+  files.LimitSize(log_file, kMaxUserLogBytes);
+  return log_file;
 }
 
 std::int64_t RecordCount(Files& files, int log_file, std::source_location where) {

@@ -14,7 +14,8 @@
 
 namespace trov {
 
-// Opens Trov.Log for random access under the next free number.
+// Opens Trov.Log for random access under the next free number; a log larger
+// than kMaxUserLogBytes is error 75.
 int OpenUserLog(Files& files, std::string_view dos_name = kUserLogName,
                 std::source_location where = std::source_location::current());
 // File length / 115, a remainder dropped.

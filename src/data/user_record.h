@@ -10,6 +10,12 @@ namespace trov {
 
 inline constexpr int kUserRecordLength = 115;
 inline constexpr std::string_view kUserLogName = "Trov.Log";
+// A user number is a 16-bit field of the mail index and of SysopNumber. A
+// piece of up to 57 bytes after the last record is no record, even to the
+// sign-on, which rounds the count.
+inline constexpr std::int64_t kMaxUserRecords = 32767;
+inline constexpr std::int64_t kMaxUserLogBytes =
+    kMaxUserRecords * kUserRecordLength + kUserRecordLength / 2;
 
 struct UserRecord {
   std::int16_t Status = 0;

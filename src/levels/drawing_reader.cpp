@@ -98,6 +98,7 @@ std::string ReadDrawingBytes(Files& files, std::string_view dos_name) {
   // Text input, so that a drawing the sysop may only read still converts.
   int number = files.FreeFile();
   files.OpenInput(number, dos_name);
+  files.LimitSize(number, kMaxDrawingBytes);
   std::string bytes;
   for (int byte = files.ReadByte(number); byte >= 0; byte = files.ReadByte(number)) {
     bytes += static_cast<char>(byte);

@@ -5,6 +5,7 @@
 // holds characters above 127 is read as those characters in code page 437.
 // 62 characters of a line and 18 lines are used.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <source_location>
@@ -47,8 +48,12 @@ struct DrawingText {
 // line end is a line, an empty one at the end is none.
 DrawingText SplitDrawing(std::string_view bytes, size_t max_lines);
 
+// A drawing is a screenful of text; notes after it may follow, but a file
+// larger than this is no drawing and is not read into memory.
+inline constexpr std::int64_t kMaxDrawingBytes = 1 << 20;
+
 // The drawing file's bytes up to a byte 26 or the end. Error 53 when there
-// is none.
+// is none, 75 when it holds more than kMaxDrawingBytes.
 std::string ReadDrawingBytes(Files& files, std::string_view dos_name);
 // Its first 18 lines.
 DrawingText ReadDrawingFile(Files& files, std::string_view dos_name,

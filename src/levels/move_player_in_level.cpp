@@ -65,7 +65,7 @@ LevelGrid DrawLevel(Context& cx, const UserRecord& user, const std::string& file
   Screen& screen = cx.m.screen;
   Files& files = cx.m.files;
   int level_file = files.FreeFile();
-  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  OpenLevelFile(files, level_file, file_name);
   DrawLevelTitle(cx, user.Level, "User = ", TrimRight(user.UserName),
                  "\"Program's View of Trov\"", 20);
   LevelGrid grid = ReadLevelGrid(files, level_file, [&](int row, const std::string& cells) {

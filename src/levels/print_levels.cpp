@@ -52,7 +52,7 @@ bool PrintLevel(Context& cx, float level, bool graphics) {
     return false;
   }
   if (files.IsOpen(kLevelFileNumber)) files.Close(kLevelFileNumber);
-  files.OpenRandom(kLevelFileNumber, file_name, kLevelRecordLength);
+  OpenLevelFile(files, kLevelFileNumber, file_name);
   DrawLevelTitle(cx, level, "File = ", file_name, "\"Program's View of Trov\"", 20);
   LevelGrid grid = DrawLevelGrid(cx, kLevelFileNumber, graphics ? StoredGlyph : PrinterGlyph);
   files.Close(kLevelFileNumber);

@@ -62,8 +62,7 @@ void ShowPlayerView(Context& cx, int log_file, const std::int64_t current_user) 
     return;
   }
 
-  int memory_file = files.FreeFile();
-  files.OpenRandom(memory_file, file_name, kMemoryRecordLength);
+  int memory_file = OpenMemoryFile(files, file_name);
   screen.PrintAt(1, 2, "Trov Level " + NumberText(static_cast<int>(user.Level)));
   screen.PrintAt(1, 48, "File = " + std::string(1, kQuote) + file_name + kQuote);
   ShowTitle(cx, name);

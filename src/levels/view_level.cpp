@@ -17,7 +17,7 @@ LevelGrid DrawView(Context& cx, float level, const std::string& file_name,
                    std::string_view view_title, int title_column, CellGlyph glyph) {
   Files& files = cx.m.files;
   int level_file = files.FreeFile();
-  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  OpenLevelFile(files, level_file, file_name);
   DrawLevelTitle(cx, level, "File = ", file_name, view_title, title_column);
   LevelGrid grid = DrawLevelGrid(cx, level_file, glyph);
   files.Close(level_file);

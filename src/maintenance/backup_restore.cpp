@@ -102,7 +102,7 @@ int ListBackups(Context& cx) {
     return 0;
   }
   for (const std::string& stamp : stamps) {
-    std::optional<std::string> log = ReadFileIfAny(files, InBackups(stamp) + "\\Trov.Log");
+    std::optional<std::string> log = ReadFileIfAny(files, InBackups(stamp) + "\\Trov.Log", kMaxUserLogBytes);
     std::string players = "no Trov.Log";
     if (log) {
       std::vector<UserRecord> records = DecodeUserLog(*log);

@@ -8,6 +8,7 @@
 #include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/mail_files.h"
+#include "data/size_limits.h"
 #include "data/user_record.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
@@ -71,7 +72,9 @@ int PreviewPurge(Context& cx, int idle_days) {
   Line(cx, "  Players idle more than " + std::to_string(idle_days) + " days go; today is " +
                cx.m.clock.Date());
   Line(cx);
-  std::optional<std::string> log = ReadFileIfAny(files, kUserLogName);
+  // What would stop the purge stops its dry run.
+  RefuseOversizedPlayerFiles(files);
+  std::optional<std::string> log = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes);
   if (!log || log->empty()) {
     OnlyWorkFiles(cx, "No Trov.Log");
     return 0;
@@ -83,7 +86,7 @@ int PreviewPurge(Context& cx, int idle_days) {
     return 0;
   }
   std::vector<UserRecord> records = DecodeUserLog(*log);
-  std::optional<std::string> index_bytes = ReadFileIfAny(files, kMailIndexName);
+  std::optional<std::string> index_bytes = ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes);
   std::vector<MailCntlRecord> index =
       index_bytes ? DecodeMailIndex(*index_bytes) : std::vector<MailCntlRecord>{};
 
@@ -102,7 +105,9 @@ int PreviewPurge(Context& cx, int idle_days) {
   Line(cx, " " + Count(players) + " Users in" + NumberText(record_count) + " Records");
   try {
     ReadPurgeRules(files, rules);
-  } catch (const Failure&) {
+  } catch (const Failure& failure) {
+    // One the purge could not read at all (too large, no regular file) stops the dry run too.
+    if (failure.code() == error_code::kPathFileAccessError) throw;
     Line(cx, "  Trov.CFG is missing or shorter than eight lines: the purge would stop");
     Line(cx, "  with an error record before deleting anyone");
     return 0;

@@ -8,6 +8,7 @@
 #include "console/line_input.h"
 #include "console/number_text.h"
 #include "data/day_number.h"
+#include "data/size_limits.h"
 #include "data/user_log.h"
 #include "data/user_record.h"
 #include "mail/compress_mail.h"
@@ -50,13 +51,13 @@ void KillAllUserData(Context& cx, const char* heading) {
 }
 
 std::vector<MailCntlRecord> MailIndex(Files& files) {
-  std::optional<std::string> bytes = ReadFileIfAny(files, kMailIndexName);
+  std::optional<std::string> bytes = ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes);
   return bytes ? DecodeMailIndex(*bytes) : std::vector<MailCntlRecord>{};
 }
 
 // Whether the compaction would write: a short index, or free slots among its records.
 bool MailWouldChange(Files& files) {
-  std::optional<std::string> bytes = ReadFileIfAny(files, kMailIndexName);
+  std::optional<std::string> bytes = ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes);
   if (!bytes || bytes->empty()) return false;
   std::vector<MailCntlRecord> index = DecodeMailIndex(*bytes);
   return LettersInUse(index) < static_cast<std::int64_t>(index.size()) || index.empty();
@@ -233,6 +234,8 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
   // follow stops it with nothing changed.
   RefuseForeignLinks(cx.m.files, {"", "TrovData", "TrovBackup"});
   PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock), std::nullopt};
+  // Before the look at Trov.Log, which deletes an empty one.
+  RefuseOversizedPlayerFiles(cx.m.files);
   if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);
   } else {

@@ -138,6 +138,7 @@ void Files::AdoptDescriptor(int number, int fd, FileMode mode, int record_length
   file.mode = mode;
   file.record_length = record_length;
   file.host_path = host_path;
+  file.dos_name = what;
   if (mode == FileMode::kAppend) file.position = opened.size;
   open_.emplace(number, std::move(file));
 }
@@ -311,7 +312,33 @@ std::int64_t Files::Lof(int number, std::source_location where) {
   const OpenFile& file = Lookup(number);
   off_t size = host_.Size(file.fd);
   if (size < 0) RaiseErrno(errno, false, false, "length");
+  if (file.max_bytes >= 0 && size > file.max_bytes) RaiseTooLarge(file.dos_name, size, file.max_bytes);
   return size;
+}
+
+void Files::LimitSize(int number, std::int64_t max_bytes, std::source_location where) {
+  CallSite site(where);
+  auto it = open_.find(number);
+  if (it == open_.end()) Raise(error_code::kBadFileNameOrNumber);
+  OpenFile& file = it->second;
+  off_t size = host_.Size(file.fd);
+  if (size < 0) RaiseErrno(errno, false, false, "length");
+  if (size > max_bytes) {
+    // Nothing of it is read or written: the caller never gets the number.
+    std::string dos_name = file.dos_name;
+    host_.Close(file.fd);
+    open_.erase(it);
+    RaiseTooLarge(dos_name, size, max_bytes);
+  }
+  file.max_bytes = max_bytes;
+}
+
+void RaiseTooLarge(std::string_view dos_name, std::int64_t size, std::int64_t max_bytes,
+                   std::source_location where) {
+  Raise(error_code::kPathFileAccessError,
+        std::string(dos_name) + " is " + std::to_string(size) + " bytes, more than the " +
+            std::to_string(max_bytes) + " it can hold: refused",
+        where);
 }
 
 int Files::PeekByte(OpenFile& file) {
@@ -328,6 +355,11 @@ int Files::PeekByte(OpenFile& file) {
     file.buffer_start = file.position;
     in_buffer = 0;
     if (n == 0) return -1;
+    // A byte at or past the limit: the file has grown too large since it was opened.
+    if (file.max_bytes >= 0 && file.position + n > file.max_bytes) {
+      off_t size = host_.Size(file.fd);
+      RaiseTooLarge(file.dos_name, std::max<std::int64_t>(size, file.max_bytes + 1), file.max_bytes);
+    }
   }
   return static_cast<unsigned char>(file.buffer[static_cast<size_t>(in_buffer)]);
 }

@@ -18,6 +18,11 @@ namespace trov {
 
 enum class FileMode { kRandom, kInput, kOutput, kAppend };
 
+// Error 75 for a file of `size` bytes where its kind holds at most `max_bytes`.
+[[noreturn]] void RaiseTooLarge(std::string_view dos_name, std::int64_t size,
+                                std::int64_t max_bytes,
+                                std::source_location where = std::source_location::current());
+
 class Files {
  public:
   static constexpr int kMaxFileNumber = 255;
@@ -80,6 +85,11 @@ class Files {
                       std::string_view old_bytes,
                       std::source_location where = std::source_location::current());
   std::int64_t Lof(int number, std::source_location where = std::source_location::current());
+  // The most bytes the open file may hold: one larger now is closed and is
+  // error 75 naming it, and so is one that has grown past it at any later Lof
+  // or when text input reaches past it.
+  void LimitSize(int number, std::int64_t max_bytes,
+                 std::source_location where = std::source_location::current());
   int RecordLength(int number, std::source_location where = std::source_location::current()) const;
 
   // Text input: true at the physical end or before a byte 26.
@@ -150,6 +160,8 @@ class Files {
     std::int64_t position = 0;  // next byte to read or write (text modes)
     std::string buffer;         // read-ahead of a text input file
     std::int64_t buffer_start = 0;
+    std::string dos_name;           // as opened, for messages
+    std::int64_t max_bytes = -1;    // -1: no limit
   };
 
   void CheckNewNumber(int number, std::string_view dos_name) const;

@@ -19,17 +19,37 @@ namespace {
 
 }  // namespace
 
-std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name) {
+std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name,
+                                         std::int64_t max_bytes) {
   HostFiles& host = files.host();
   ResolvedName name = ResolveDosName(host, files.root(), dos_name);
   if (name.parent_missing || host.Exists(name.host_path) == 0) return std::nullopt;
   // A file that goes between the look and the open is a failure like any other.
-  int fd = host.Open(name.host_path, O_RDONLY, 0);
+  int fd = host.Open(name.host_path, O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) RaiseHost(errno, true, false, std::string(dos_name));
+  FileStatus opened;
+  if (host.StatusOfOpen(fd, opened) != 0) {
+    int e = errno;
+    host.Close(fd);
+    RaiseHost(e, true, false, std::string(dos_name));
+  }
+  if (!opened.is_regular) {
+    host.Close(fd);
+    Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": not a regular file");
+  }
+  if (opened.size > max_bytes) {
+    host.Close(fd);
+    RaiseTooLarge(dos_name, opened.size, max_bytes);
+  }
   std::string bytes;
+  bytes.reserve(static_cast<size_t>(opened.size));
   char buffer[65536];
   while (true) {
-    ssize_t n = host.ReadAt(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+    // One byte past the limit is enough to know it has grown too large.
+    off_t at = static_cast<off_t>(bytes.size());
+    size_t want = static_cast<size_t>(
+        std::min<std::int64_t>(sizeof buffer, max_bytes + 1 - static_cast<std::int64_t>(at)));
+    ssize_t n = host.ReadAt(fd, buffer, want, at);
     if (n < 0) {
       int e = errno;
       host.Close(fd);
@@ -37,6 +57,11 @@ std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    if (static_cast<std::int64_t>(bytes.size()) > max_bytes) {
+      off_t size = host.Size(fd);
+      host.Close(fd);
+      RaiseTooLarge(dos_name, std::max<std::int64_t>(size, max_bytes + 1), max_bytes);
+    }
   }
   host.Close(fd);
   return bytes;

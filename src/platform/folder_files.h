@@ -2,6 +2,7 @@
 // Read-only looks at the game's files, and the folder calls a backup needs
 // beyond what Files offers. Nothing here creates or changes a file's bytes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,10 @@
 namespace trov {
 
 // The whole file, or nothing when there is no such file; opened read-only,
-// so a dry run on a game it may not write still works.
-std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name);
+// so a dry run on a game it may not write still works. A file of more than
+// `max_bytes`, when opened or while read, is error 75 naming it.
+std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name,
+                                         std::int64_t max_bytes);
 
 // The regular files of a folder ("" for the game's own) whose names match
 // one of the DOS patterns, as the host spells them, sorted.

@@ -1,5 +1,6 @@
 #include "platform/name_index.h"
 
+#include <chrono>
 #include <vector>
 
 namespace trov {
@@ -34,6 +35,15 @@ bool NameIndex::StampOf(HostFiles& host, const std::string& folder, Stamp& stamp
   return true;
 }
 
+double NameIndex::Now() const {
+  if (seconds_) return seconds_();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool NameIndex::TooSoonToList(const Folder& folder) const {
+  return Now() - folder.listed_at < kRelistFactor * folder.listing_seconds;
+}
+
 NameIndex::Answer NameIndex::Find(HostFiles& host, const std::string& folder,
                                   std::string_view name, std::string& spelling) {
   // Taken before the listing: a change while it is read moves the times past
@@ -41,17 +51,26 @@ NameIndex::Answer NameIndex::Find(HostFiles& host, const std::string& folder,
   Stamp now;
   bool stamped = StampOf(host, folder, now);
   auto it = folders_.find(folder);
-  if (it != folders_.end() && !(stamped && it->second.stamp == now)) {
-    folders_.erase(it);
-    it = folders_.end();
+  if (it != folders_.end()) {
+    Folder& held = it->second;
+    bool true_now = stamped && !held.outdated && held.stamp == now;
+    if (!true_now && stamped && TooSoonToList(held)) {
+      held.outdated = true;
+    } else if (!true_now) {
+      folders_.erase(it);
+      it = folders_.end();
+    }
   }
   Folder listed;
   const Folder* held = it == folders_.end() ? nullptr : &it->second;
   if (!held) {
+    double started = Now();
     std::vector<DirectoryEntry> entries;
     if (host.List(folder, entries) != 0) return Answer::kUnlisted;
     listed.stamp = now;
     for (const DirectoryEntry& entry : entries) listed.spellings[Folded(entry.name)].insert(entry.name);
+    listed.listed_at = Now();
+    listed.listing_seconds = listed.listed_at - started;
     // A folder whose times cannot be read is answered from this listing only.
     held = stamped ? &folders_.emplace(folder, std::move(listed)).first->second : &listed;
   }
@@ -76,19 +95,28 @@ FolderChange::FolderChange(NameIndex& index, HostFiles& host, std::string folder
     : index_(index), host_(host), folder_(std::move(folder)) {
   auto it = index_.folders_.find(folder_);
   if (it == index_.folders_.end()) return;
+  NameIndex::Folder& held = it->second;
   NameIndex::Stamp now;
-  current_ = NameIndex::StampOf(host_, folder_, now) && it->second.stamp == now;
-  if (!current_) index_.folders_.erase(it);
+  bool stamped = NameIndex::StampOf(host_, folder_, now);
+  if (stamped && !held.outdated && held.stamp == now) {
+    held_ = true;
+  } else if (stamped && index_.TooSoonToList(held)) {
+    // Someone else changed it since the listing, which still answers for a while.
+    held.outdated = true;
+    held_ = true;
+  } else {
+    index_.folders_.erase(it);
+  }
 }
 
 void FolderChange::Added(const std::string& name) {
-  if (!current_) return;
+  if (!held_) return;
   index_.folders_[folder_].spellings[Folded(name)].insert(name);
   Restamp();
 }
 
 void FolderChange::Removed(const std::string& name) {
-  if (!current_) return;
+  if (!held_) return;
   auto& spellings = index_.folders_[folder_].spellings;
   auto it = spellings.find(Folded(name));
   if (it != spellings.end()) {
@@ -100,12 +128,13 @@ void FolderChange::Removed(const std::string& name) {
 
 void FolderChange::Restamp() {
   NameIndex::Stamp now;
-  if (NameIndex::StampOf(host_, folder_, now)) {
-    index_.folders_[folder_].stamp = now;
-  } else {
+  if (!NameIndex::StampOf(host_, folder_, now)) {
     index_.folders_.erase(folder_);
-    current_ = false;
+    held_ = false;
+    return;
   }
+  // An outdated folder stays so until it is listed again, whatever its stamp.
+  index_.folders_[folder_].stamp = now;
 }
 
 }  // namespace trov

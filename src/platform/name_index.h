@@ -12,7 +12,16 @@
 // that lands within the same tick of the file system's clock as the listing,
 // or between one of the program's own changes and the look at the times after
 // it, goes unseen until the folder changes again.
+//
+// What bounds it: another account that changes a huge folder every few
+// milliseconds would have it listed at every search. So a folder whose times
+// have moved is listed again only once kRelistFactor times what its last
+// listing took has passed since that listing ended; until then the names are
+// answered from that listing and the program's own changes, and a name that
+// someone else made or removed meanwhile may be missed. Listing then takes at
+// most a fifth of the time, however often the folder changes.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,6 +44,11 @@ class NameIndex {
   // Drops a folder and every folder below it.
   void Forget(const std::string& folder);
 
+  static constexpr double kRelistFactor = 4;
+  // Seconds from any start, only ever growing: the host's steady clock
+  // unless a test gives another.
+  void SetTimeSource(std::function<double()> seconds) { seconds_ = std::move(seconds); }
+
  private:
   friend class FolderChange;
   struct Stamp {
@@ -47,10 +61,19 @@ class NameIndex {
   struct Folder {
     Stamp stamp;
     std::unordered_map<std::string, std::set<std::string>> spellings;  // by folded name
+    double listed_at = 0;        // when the listing ended
+    double listing_seconds = 0;  // what it took
+    // The times moved since the listing by a change not the program's own:
+    // the folder is listed again at the first search once it is not too soon.
+    bool outdated = false;
   };
   static bool StampOf(HostFiles& host, const std::string& folder, Stamp& stamp);
+  double Now() const;
+  // Whether a folder's listing is too recent to be made again.
+  bool TooSoonToList(const Folder& folder) const;
 
   std::unordered_map<std::string, Folder> folders_;
+  std::function<double()> seconds_;
 };
 
 // One or more of the program's own changes to the names of one folder. Made
@@ -69,7 +92,7 @@ class FolderChange {
   NameIndex& index_;
   HostFiles& host_;
   std::string folder_;
-  bool current_ = false;
+  bool held_ = false;  // the folder is in the index, which takes the changes
 };
 
 // "dir/name" into "dir" and "name".

@@ -1,5 +1,6 @@
 #include "shell/start_up.h"
 
+#include "data/size_limits.h"
 #include "data/user_log.h"
 #include "levels/print_levels.h"
 #include "levels/view_level.h"
@@ -35,6 +36,8 @@ RunOutcome StartProgram(Context& cx, bool unattended) {
                                        : RunOutcome::kUnattendedRefused;
   }
   cx.state.AutoMode = 0;
+  // The sign-on writes the log before the sysop's mail is read.
+  RefuseOversizedPlayerFiles(cx.m.files);
   SysopSignOn(cx);
   MusicStep(cx);
   Welcome(cx);

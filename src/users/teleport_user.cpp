@@ -72,7 +72,7 @@ struct Landing {
 
 Landing ReadLanding(Files& files, const std::string& file_name) {
   int level_file = files.FreeFile();
-  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  OpenLevelFile(files, level_file, file_name);
   LevelHeaderRecord header = DecodeLevelHeader(files.Get(level_file, kLandingRecord));
   files.Close(level_file);
   return {Trim(header.RowText), Trim(header.ColumnText)};
@@ -80,7 +80,7 @@ Landing ReadLanding(Files& files, const std::string& file_name) {
 
 LevelGrid ReadGrid(Files& files, const std::string& file_name) {
   int level_file = files.FreeFile();
-  files.OpenRandom(level_file, file_name, kLevelRecordLength);
+  OpenLevelFile(files, level_file, file_name);
   LevelGrid grid = ReadLevelGrid(files, level_file);
   files.Close(level_file);
   return grid;

@@ -14,6 +14,7 @@
 
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_fixture.h"
+#include "maintenance/purge_preview.h"
 #include "maintenance/purge_users.h"
 #include "maintenance/unattended_purge.h"
 #include "reliability/fault_host.h"
@@ -203,6 +204,43 @@ TEST(PurgeBackup, NobodyToDeleteAndNothingToMoveMakesNoBackup) {
   SetSystemLogWriter(nullptr);
   EXPECT_TRUE(BackupStamps(tm).empty());
   EXPECT_EQ(err.Lines().size(), 1u);  // only the first line
+}
+
+// A file larger than its kind can hold (sparse here) stops the purge from
+// the menu, the unattended one and the dry run before the backup that would
+// copy it and before any write; a purge with work to do is what would write.
+TEST(PurgeBackup, AFileLargerThanItsKindHoldsStopsEveryPurgeBeforeItsBackup) {
+  const std::pair<const char*, std::int64_t> oversized[] = {
+      {"Trov.Log", 32767 * 115 + 58},
+      {"MailCntl.dat", 4681 * 118 + 1},
+      {"Mail.dat", 4681 * 7 * 57 + 1},
+      {"TrovData/Game2.dat", 32767 * 80 + 1},
+  };
+  for (const auto& [name, size] : oversized) {
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE(std::string(name) + (run == 0 ? ", from the menu" : run == 1 ? ", unattended" : ", dry run"));
+      TestMachine tm;
+      WriteGame(tm, {{"Stays", "12-20-2026"}, {"Gone", "01-02-2026"}}, {{1, 2, 1}, {0, 0, 0}});
+      std::filesystem::resize_file(tm.dir / name, static_cast<std::uintmax_t>(size));
+      FileTree before = GameTree(tm);
+      SetSystemLogWriter([](int, const std::string&) {});
+      StderrCapture err;
+      int code = FailureCode([&] {
+        if (run == 0) {
+          tm.keyboard.Type("30\r");
+          PurgeUsers(tm.cx);
+        } else if (run == 1) {
+          StartProgram(tm.cx, true);
+        } else {
+          PreviewPurge(tm.cx, 30);
+        }
+      });
+      SetSystemLogWriter(nullptr);
+      EXPECT_EQ(code, error_code::kPathFileAccessError);
+      EXPECT_TRUE(GameTree(tm) == before) << "a file was changed";
+      EXPECT_FALSE(std::filesystem::exists(tm.dir / "TrovBackup"));
+    }
+  }
 }
 
 void WriteOldBackups(TestMachine& tm, const std::vector<std::string>& stamps) {

@@ -112,7 +112,7 @@ TEST(Walks, StepBackLandsWhereTheRecordByRecordStepLands) {
 
 // 40,000 free records between the walk's start and the only player.
 TEST(Walks, AWalkOverARunOfFreeRecordsReadsTheLogInRuns) {
-  constexpr std::int64_t kRecords = 40001;
+  constexpr std::int64_t kRecords = kMaxUserRecords;
   // The first reads of a walk are smaller; a dozen more covers them.
   const std::int64_t most_reads = kRecords / kUserRecordsPerRead + 12;
   test::FaultHost host;

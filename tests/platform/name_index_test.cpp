@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -16,14 +17,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts the folder listings.
+// Counts the folder listings. While `churning`, every folder's times have
+// moved at every look, as if another account changed it all the time.
 class ListingCounter : public PosixFiles {
  public:
   int List(const std::string& directory, std::vector<DirectoryEntry>& entries) override {
     ++listings;
+    if (on_list) on_list();
     return PosixFiles::List(directory, entries);
   }
+  int StatusOf(const std::string& path, bool follow_links, FileStatus& status) override {
+    int result = PosixFiles::StatusOf(path, follow_links, status);
+    if (result == 0 && churning && status.is_directory) status.modified_ns += ++churn_;
+    return result;
+  }
   int listings = 0;
+  bool churning = false;
+  std::function<void()> on_list;
+
+ private:
+  long long churn_ = 0;
 };
 
 // Memory files spelt GameN.DAT, looked up as GameN.dat as the zap spells it.
@@ -84,6 +97,38 @@ TEST_F(NameIndexTest, AChangeByAnotherProgramIsSeenByTheFoldersTimes) {
   ::usleep(20000);
   fs::remove(tm_.dir / "TrovData" / "Game5.DAT");
   EXPECT_EQ(tm_.files.HostPath(Zap(5)), (tm_.dir / "TrovData" / "Game5.dAT").string());
+}
+
+TEST_F(NameIndexTest, AFolderChangedAtEveryLookIsListedAgainOnlyAfterFourTimesItsListing) {
+  double now = 0;
+  tm_.files.names().SetTimeSource([&] { return now; });
+  host_.on_list = [&] { now += 0.010; };  // a listing takes 10 ms
+  host_.churning = true;
+  // A search every millisecond for half a second: a listing, then one more
+  // each time 40 ms have passed since the last one ended.
+  for (int n = 1; n <= kPlayers; ++n) {
+    now += 0.001;
+    EXPECT_EQ(tm_.files.Exists(Zap(n)), n % 2 == 1) << n;
+  }
+  EXPECT_GE(host_.listings, 10);
+  EXPECT_LE(host_.listings, 1 + kPlayers / 41 + 1);
+
+  // The program's own changes count at once, though the listing is old.
+  const int before = host_.listings;
+  tm_.files.Kill(Zap(1));
+  EXPECT_FALSE(tm_.files.Exists(Zap(1)));
+  ReplaceFileWhole(tm_.files, Zap(2), "new");
+  EXPECT_TRUE(tm_.files.Exists("TrovData\\GAME2.DAT"));
+  EXPECT_EQ(host_.listings, before);
+
+  // Another's change is seen once the wait is over, even when the folder
+  // then holds still and a change of the program's own came after it.
+  Write("TrovData/GAME4.DAT");
+  tm_.files.Kill(Zap(3));
+  host_.churning = false;
+  now += 1.0;
+  EXPECT_TRUE(tm_.files.Exists(Zap(4)));
+  EXPECT_FALSE(tm_.files.Exists(Zap(3)));
 }
 
 TEST_F(NameIndexTest, AFolderRemovedAndMadeAgainInAnotherSpellingIsFound) {

@@ -37,7 +37,8 @@ TEST(LongWalk, TheSearchForTheNextPlayerEndsWithinASecondOfASignal) {
         TrapOutcome outcome = RunUnderErrorTrap(
             tm.cx,
             [&] {
-              int log_file = OpenUserLog(tm.files);
+              // Opened without the log's size limit, so that one walk lasts seconds.
+              int log_file = tm.files.OpenRandomFree("Trov.Log", kUserRecordLength);
               std::int64_t current_user = 2;  // the only player is behind the walk
               ShowUserStatus(tm.cx, log_file, current_user);
             },

@@ -1,0 +1,17 @@
+#pragma once
+// The purge and its dry run read the user log and the mail index whole and
+// copy every player file into a backup. One larger than its kind can hold
+// (kMaxUserLogBytes, kMaxMailIndexBytes, kMaxMailTextBytes,
+// kMaxMemoryFileBytes) is refused before any of that starts.
+
+#include <source_location>
+
+#include "platform/files.h"
+
+namespace trov {
+
+// Error 75 naming the first such file; files that are missing pass.
+void RefuseOversizedPlayerFiles(Files& files,
+                                std::source_location where = std::source_location::current());
+
+}  // namespace trov
