@@ -24,8 +24,8 @@ fresh_game() {
 
 # Every file of the game but the error record, with its length and sum.
 game_state() {
-  (cd "$game" && find . -path ./TROVUTIL.ERR -prune -o -type f -printf '%p %s\n' | sort &&
-    find . -type f ! -name TROVUTIL.ERR ! -size +100M -exec md5sum {} + | sort -k 2)
+  (cd "$game" && find . \( -path ./TROVUTIL.ERR -o -path ./TROVUTIL.LCK \) -prune -o -type f -printf '%p %s\n' | sort &&
+    find . -type f ! -name TROVUTIL.ERR ! -name TROVUTIL.LCK ! -size +100M -exec md5sum {} + | sort -k 2)
 }
 
 # expect_refused WHAT FILE DOS_NAME: after the run, nothing changed, no

@@ -56,7 +56,7 @@ const std::vector<Operation>& Operations() {
       {"append", [](Files& f, const std::string& n) { f.OpenAppend(1, n); f.Write(1, "OURS"); }},
       {"write as text", [](Files& f, const std::string& n) { f.OpenOutput(1, n); }},
       {"length", [](Files& f, const std::string& n) { f.RegularFileLength(n); }},
-      {"read whole", [](Files& f, const std::string& n) { ReadFileIfAny(f, n); }},
+      {"read whole", [](Files& f, const std::string& n) { ReadFileIfAny(f, n, 1 << 20); }},
       {"copy from", [](Files& f, const std::string& n) { CopyDosFile(f, n, "Copy.dat"); }},
       {"copy over", [](Files& f, const std::string& n) { CopyDosFile(f, "Trov.CFG", n); }},
   };
