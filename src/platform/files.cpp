@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -531,12 +530,6 @@ void Files::MakeFolder(std::string_view dos_name, std::source_location where) {
     RaiseErrno(e, true, false, what);
   }
   try {
-    FileStatus made;
-    if (host_.StatusOfOpen(fd, made) != 0) RaiseErrno(errno, false, false, what);
-    // Someone who may write the parent could have put another folder there.
-    if (!made.is_directory || made.owner != ::geteuid()) {
-      Raise(error_code::kPathFileAccessError, what + ": not the folder just made");
-    }
     SettleNewFile(host_, fd, rights, NewFolderMode(rights), what);
   } catch (const Failure&) {
     host_.Close(fd);

@@ -44,7 +44,12 @@ void SettleNewFile(HostFiles& host, int fd, const FolderRights& folder, mode_t m
     }
   }
   // After the group: a change of group may clear the set-group-id bit.
-  if (host.ChangeMode(fd, mode) != 0) RaiseHost(errno, false, "mode of " + what);
+  if (host.ChangeMode(fd, mode) == 0) return;
+  // The owner of a file may always change its mode, except on a file system
+  // that keeps none (FAT, some network shares), which gives every file the
+  // same bits anyway.
+  if (errno == EPERM || errno == EOPNOTSUPP) return;
+  RaiseHost(errno, false, "mode of " + what);
 }
 
 }  // namespace trov

@@ -30,7 +30,8 @@ mode_t NewFolderMode(const FolderRights& folder);
 
 // Gives `fd`, just created in the folder, `mode`, and in a set-group-id folder
 // checks that it got the folder's group, giving it that group when not.
-// Raises the usual failure naming `what` when either cannot be had.
+// Raises the usual failure naming `what` when either cannot be had, but for
+// a mode that the file system refuses to keep at all.
 void SettleNewFile(HostFiles& host, int fd, const FolderRights& folder, mode_t mode,
                    const std::string& what);
 

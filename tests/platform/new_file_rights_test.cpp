@@ -154,5 +154,32 @@ TEST(NewFileRights, ANewFileThatMissedTheFoldersGroupGetsItOrGoes) {
   }
 }
 
+// A file system that keeps no modes refuses every change of one; its files
+// are still made, and a failure of another kind still stops the create.
+class ModelessHost : public PosixFiles {
+ public:
+  int error = EPERM;
+  int ChangeMode(int, mode_t) override {
+    errno = error;
+    return -1;
+  }
+};
+
+TEST(NewFileRights, AFileSystemThatKeepsNoModesStillGetsItsFiles) {
+  for (int error : {EPERM, EOPNOTSUPP, EIO}) {
+    SCOPED_TRACE(error);
+    ModelessHost host;
+    host.error = error;
+    TestMachine tm(host);
+    int code = test::FailureCode([&] {
+      tm.files.MakeFolder("TrovData");
+      tm.files.Close(tm.files.OpenRandomFree("TrovData\\Game1.dat", 80));
+    });
+    EXPECT_EQ(code, error == EIO ? 72 : 0);
+    EXPECT_EQ(fs::exists(tm.dir / "TrovData"), error != EIO);
+    if (error != EIO) EXPECT_TRUE(fs::exists(tm.dir / "TrovData" / "Game1.dat"));
+  }
+}
+
 }  // namespace
 }  // namespace trov
