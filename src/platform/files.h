@@ -56,10 +56,8 @@ class Files {
                   std::source_location where = std::source_location::current());
   // A work file of the program's own, created new and exclusively: whatever
   // stands under the name first is deleted (a link itself, never what it
-  // points at).
-  // A file that is new takes the permission bits of its folder (without
-  // execute; platform/new_file_rights.h), and a work file copying another no
-  // more than `at_most`, the bits of the file it copies.
+  // points at). One that copies another file gets no bits beyond `at_most`,
+  // those of the file it copies.
   void OpenNewRandom(int number, std::string_view dos_name, int record_length,
                      mode_t at_most = 0666,
                      std::source_location where = std::source_location::current());

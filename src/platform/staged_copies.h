@@ -17,7 +17,8 @@ struct CopyIntoPlace {
 
 // Each copy is staged under a fresh name nobody can know beforehand
 // (platform/whole_file.h) and takes the owner, group and mode of the file it
-// replaces, or the rights of its folder when new. A link under a target's name
+// replaces, or when new the rights of its folder, no more open than its
+// source. A link under a target's name
 // is replaced itself, never written through. A failure while copying leaves
 // every file as it was; a failure while renaming leaves each file either
 // replaced or as it was. Either way no staged copy is left behind.
