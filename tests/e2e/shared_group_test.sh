@@ -6,7 +6,9 @@
 # group, mode 0660: the game's account can write them, nobody else can read
 # them. The backups the sysop's purges make are the group's too, so a purge
 # by the game's account can prune them; and the files a restore by the sysop
-# makes from nothing, under a umask of 077, the game's account can write.
+# makes from nothing, under a umask of 077, and the mail files the sysop's
+# letter to all makes from nothing, under a umask of 022, the game's account
+# can write.
 source "$(dirname "$0")/lib.sh"
 
 [[ $(id -u) == 0 ]] || { echo "SKIP: making accounts needs root"; exit 0; }
@@ -110,6 +112,33 @@ for file in MailCntl.dat Mail.dat "TrovData/$memory"; do
   setpriv --reuid="$game_account" --regid="$group" --clear-groups \
     bash -c "exec 3>> '$game/$file'" 2> /dev/null ||
     fail "the game's account cannot write the restored $file"
+done
+
+# The game has no mail; the sysop, in the program on a terminal, writes to all.
+rm -f "$game"/Mail*.dat
+printf '#!/bin/sh\numask 022\nexec setpriv --reuid=%s --regid=%s --init-groups %s "$@"\n' \
+  "$sysop_account" "$sysop_account" "$program" > "$work/as_sysop"
+chmod 0755 "$work/as_sysop"
+TROVUTIL=$work/as_sysop start_program
+wait_until "the banner's prompt" pane_shows "< Hit any Key to Continue! >"
+send_keys x
+wait_until "the main menu" pane_shows "M A I N   M E N U"
+send_keys s
+wait_until "the form for all players" row_is 6 "         To: All Lost Trov Players!"
+send_keys -l "Meeting"
+send_keys Enter
+send_keys -l "Friday at eight /m"
+send_keys Enter
+wait_until "the main menu after sending" pane_shows "M A I N   M E N U"
+send_keys q
+wait_until "the program to end" program_ended
+[[ $(cat "$work/status") == 0 ]] || fail "the program ended with status $(cat "$work/status")"
+for file in MailCntl.dat Mail.dat; do
+  [[ -f $game/$file ]] || { fail "sending made no $file"; continue; }
+  is_of_group "$file" 660 || fail "the new $file is $(stat -c '%a %U:%G' "$game/$file")"
+  setpriv --reuid="$game_account" --regid="$group" --clear-groups \
+    bash -c "exec 3>> '$game/$file'" 2> /dev/null ||
+    fail "the game's account cannot write the new $file"
 done
 
 finish
