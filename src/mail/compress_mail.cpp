@@ -123,11 +123,12 @@ void MoveLetterDown(Files& files, int index, int text, HoleFinder& finder,
   finder.Wrote(live_slot, free_bytes);
 }
 
-// Records 1 to `records` of an open file into a fresh work file; closes both.
+// Records 1 to `records` of an open file into a fresh work file, no more
+// readable than the letters it copies; closes both.
 void CopyToWorkFile(Files& files, int source, std::int64_t records) {
   constexpr std::int64_t kRecordsPerCopy = 1024;
   int work = files.FreeFile();
-  files.OpenNewRandom(work, kWorkFile, files.RecordLength(source));
+  files.OpenNewRandom(work, kWorkFile, files.RecordLength(source), files.PermissionsOf(source));
   for (std::int64_t first = 1; first <= records; first += kRecordsPerCopy) {
     std::int64_t count = std::min(kRecordsPerCopy, records - first + 1);
     files.PutRecords(work, first, files.GetRecords(source, first, count));

@@ -1,6 +1,7 @@
 #include "maintenance/backup_restore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace trov {
 namespace {
 
+constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 void Line(Context& cx, const std::string& text = {}) { cx.m.screen.PrintLine(text); }
 
@@ -91,6 +93,38 @@ std::vector<std::string> FilesAfterTheBackup(Files& files, const std::vector<Res
   return extra;
 }
 
+// A backup as the program makes it holds regular files, and a TrovData folder
+// of them. Anything else there, a link above all (a restore run by root would
+// copy what it points at into the game), is error 75 naming it, before
+// anything is written. Other folders are not restored and not looked into.
+void CheckBackupHoldsOnlyFiles(Files& files, const std::string& dos_folder, bool top) {
+  HostFiles& host = files.host();
+  const std::string path = files.HostPath(dos_folder);
+  const std::string& shown = dos_folder;
+  auto refuse = [&](const std::string& name, const char* what) {
+    std::string named = name.empty() ? shown : shown + "\\" + name;
+    Raise(error_code::kPathFileAccessError, "restore " + named + ": " + what + ", which no backup holds");
+  };
+  FileStatus status;
+  if (host.StatusOf(path, false, status) != 0) {
+    Raise(ErrorCodeForErrno(errno, true), "restore " + shown);
+  }
+  if (status.is_link) refuse("", "a link");
+  std::vector<DirectoryEntry> entries;
+  if (host.List(path, entries) != 0) Raise(ErrorCodeForErrno(errno, true), "restore " + shown);
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.is_regular) continue;
+    if (entry.is_directory) {
+      if (top && SameNameIgnoringCase(entry.name, kBackupMemoryFolder)) {
+        CheckBackupHoldsOnlyFiles(files, dos_folder + "\\" + entry.name, false);
+      }
+      continue;
+    }
+    FileStatus odd;
+    bool link = host.StatusOf(path + "/" + entry.name, false, odd) == 0 && odd.is_link;
+    refuse(entry.name, link ? "a link" : "not a regular file");
+  }
+}
 
 }  // namespace
 
@@ -123,9 +157,19 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
     WriteStderrLine("Try 'trovutil --help'.");
     return kExitUsage;
   }
+  CheckBackupHoldsOnlyFiles(files, InBackups(stamp), true);
+  if (FilesMatching(files, InBackups(stamp), {kUserLogName}).empty()) {
+    WriteStderrLine("trovutil: TrovBackup/" + stamp +
+                    " holds no Trov.Log, which every backup holds, so it is no backup of this "
+                    "program's; nothing was restored");
+    return kExitFailure;
+  }
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
   // Whatever a restore may overwrite or remove is in this one.
   std::string undo = MakeBackup(files, cx.m.clock, BackupScope::kEveryDat);
+  // Copies a stopped run left behind take room and nothing else.
+  RemoveLeftFreshFiles(files, "");
+  RemoveLeftFreshFiles(files, "TrovData");
   std::vector<std::string> extra = FilesAfterTheBackup(files, restored);
   if (!restored.empty() && !files.FolderExists("TrovData")) {
     bool needs_memory_folder = std::any_of(restored.begin(), restored.end(), [](const RestoredFile& f) {

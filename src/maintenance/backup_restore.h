@@ -16,8 +16,11 @@ int ListBackups(Context& cx);
 // does not are removed, so the players, their letters and their memory files
 // are again as they were together. Prints what it restored; returns 0. An unknown stamp: a one-line
 // message on stderr naming it plus "Try 'trovutil --help'" and returns 2,
-// touching nothing. A failure on the way is thrown as the usual Failure, with
-// every file either restored or as it was.
+// touching nothing. A backup folder that is a link, or holds a link (or a
+// pipe, a device) among its files or in place of its TrovData, is error 75
+// before anything is written; one without Trov.Log, which every backup holds,
+// is refused on stderr with 1, touching nothing. A failure on the way is
+// thrown as the usual Failure, with every file either restored or as it was.
 int RestoreBackup(Context& cx, const std::string& stamp);
 
 }  // namespace trov

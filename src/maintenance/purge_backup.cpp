@@ -49,8 +49,12 @@ std::vector<std::string_view> BackupPatterns(BackupScope scope) {
 }
 
 std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
-  std::vector<std::string> game_files = FilesMatching(files, "", BackupPatterns(scope));
-  std::vector<std::string> memory_files = FilesMatching(files, "TrovData", {"Game*.dat"});
+  // A file the sysop keeps elsewhere through a link is rewritten through it,
+  // so the backup holds what the link leads to.
+  std::vector<std::string> game_files =
+      FilesMatching(files, "", BackupPatterns(scope), LinkedFiles::kIncluded);
+  std::vector<std::string> memory_files =
+      FilesMatching(files, "TrovData", {"Game*.dat"}, LinkedFiles::kIncluded);
 
   if (!files.FolderExists(kBackupFolder)) files.MakeFolder(kBackupFolder);
   std::string base = BackupStamp(clock.Date(), clock.Time());

@@ -12,7 +12,7 @@
 #include "platform/dos_names.h"
 #include "platform/failure.h"
 #include "platform/folder_files.h"
-#include "platform/whole_file.h"
+#include "platform/new_file_rights.h"
 
 namespace trov {
 namespace {
@@ -26,18 +26,21 @@ class SourceFile {
  public:
   // `listed_regular`: a folder listing has just said the name is a regular
   // file, so the look before opening is spared; the look after still refuses
-  // anything else.
+  // anything else. A link is followed by the file layer's rule (only the
+  // runner's and root's), or not at all where `links` says so.
+  enum class Links { kByRule, kRefused };
   SourceFile(HostFiles& host, std::string_view from_dos, const ResolvedName& from,
-             bool listed_regular = false)
+             bool listed_regular = false, Links links = Links::kByRule)
       : host_(host) {
     const std::string what = "copy " + std::string(from_dos);
     FileStatus status;
-    if (!listed_regular && host_.StatusOf(from.host_path, true, status) == 0 &&
+    bool follow = links == Links::kByRule;
+    if (!listed_regular && host_.StatusOf(from.host_path, follow, status) == 0 &&
         !status.is_regular) {
       // A pipe would never end and a folder has no bytes to copy.
       Raise(error_code::kPathFileAccessError, what + ": not a regular file");
     }
-    fd_ = host_.Open(from.host_path, O_RDONLY | O_NONBLOCK, 0);
+    fd_ = host_.Open(from.host_path, O_RDONLY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0);
     if (fd_ < 0) RaiseHost(errno, true, from.parent_missing, what);
     FileStatus opened;
     if (host_.StatusOfOpen(fd_, opened) != 0) {
@@ -76,9 +79,12 @@ constexpr size_t kCopyChunk = 65536;
 // finished until it is renamed: no fresh name, no flush of its own.
 class NewFile {
  public:
-  NewFile(HostFiles& host, const std::string& path, mode_t mode) : host_(host), path_(path) {
+  NewFile(HostFiles& host, const std::string& path, const FolderRights& folder, mode_t at_most)
+      : host_(host), path_(path) {
+    mode_t mode = NewFileMode(folder, at_most);
     fd_ = host_.Open(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd_ < 0) RaiseHost(errno, true, false, "copy to " + path_);
+    SettleNewFile(host_, fd_, folder, mode, path_);
   }
   ~NewFile() {
     if (fd_ >= 0) host_.Close(fd_);
@@ -191,16 +197,28 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
   if (out.replaced_path() == to_path) change.Added(NameOfPath(to_path));
 }
 
+std::unique_ptr<WholeFileReplacement> StageCopy(Files& files, std::string_view from_dos,
+                                                const std::string& to_path, LinkAtName links) {
+  HostFiles& host = files.host();
+  // What it copies from is a backup's, which holds no links.
+  SourceFile in(host, from_dos, files.Resolve(from_dos), false, SourceFile::Links::kRefused);
+  auto out = std::make_unique<WholeFileReplacement>(host, to_path, in.mode(), links);
+  CopyData(host, in, *out, from_dos);
+  return out;
+}
+
 void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
                             const std::vector<std::string>& names, std::string_view to_folder) {
   HostFiles& host = files.host();
   const std::string from_path = from_folder.empty() ? files.root() : files.HostPath(from_folder);
   const std::string to_path = files.HostPath(to_folder);
+  const FolderRights rights = RightsOfFolder(host, to_path);
   FolderChange change(files.names(), host, to_path);
   for (const std::string& name : names) {
     std::string from = from_folder.empty() ? name : std::string(from_folder) + "\\" + name;
     SourceFile in(host, from, ResolvedName{from_path + "/" + name, false}, true);
-    NewFile out(host, to_path + "/" + name, in.mode());
+    // No more open than its source, so private mail stays private.
+    NewFile out(host, to_path + "/" + name, rights, in.mode());
     CopyData(host, in, out, from);
     out.Close();
     change.Added(name);

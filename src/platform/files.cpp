@@ -9,6 +9,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/failure.h"
+#include "platform/new_file_rights.h"
 #include "platform/signals.h"
 
 namespace trov {
@@ -114,11 +115,31 @@ void Files::Open(int number, std::string_view dos_name, FileMode mode, int recor
     flags |= kCreateFlags;
   }
   std::optional<FolderChange> creating;
-  if (flags & O_CREAT) creating.emplace(names_, host_, FolderOfPath(name.host_path));
-  int fd = host_.Open(name.host_path, flags, 0666);
+  std::optional<FolderRights> rights;
+  mode_t create_mode = 0;
+  if (flags & O_CREAT) {
+    if (name.parent_missing) RaiseErrno(ENOENT, true, true, what);
+    rights = RightsOfFolder(host_, FolderOfPath(name.host_path));
+    create_mode = NewFileMode(*rights);
+    creating.emplace(names_, host_, FolderOfPath(name.host_path));
+  }
+  int fd = host_.Open(name.host_path, flags, create_mode);
   if (fd < 0) RaiseErrno(errno, true, name.parent_missing, what);
+  if (rights) SettleCreated(fd, *rights, create_mode, name.host_path, what);
   if (creating) creating->Added(NameOfPath(name.host_path));
   AdoptDescriptor(number, fd, mode, record_length, name.host_path, what);
+}
+
+void Files::SettleCreated(int fd, const FolderRights& rights, mode_t mode,
+                          const std::string& host_path, const std::string& what) {
+  try {
+    SettleNewFile(host_, fd, rights, mode, what);
+  } catch (const Failure&) {
+    // The file was made here a moment ago, exclusively: it is ours to take back.
+    host_.Close(fd);
+    host_.Unlink(host_path);
+    throw;
+  }
 }
 
 void Files::AdoptDescriptor(int number, int fd, FileMode mode, int record_length,
@@ -144,22 +165,25 @@ void Files::AdoptDescriptor(int number, int fd, FileMode mode, int record_length
 }
 
 void Files::OpenNewRandom(int number, std::string_view dos_name, int record_length,
-                          std::source_location where) {
+                          mode_t at_most, std::source_location where) {
   CallSite site(where);
   if (record_length < 1 || record_length > 32767) Raise(error_code::kBadRecordLength);
-  OpenNew(number, dos_name, FileMode::kRandom, record_length);
+  OpenNew(number, dos_name, FileMode::kRandom, record_length, at_most);
 }
 
 void Files::OpenNewOutput(int number, std::string_view dos_name, std::source_location where) {
   CallSite site(where);
-  OpenNew(number, dos_name, FileMode::kOutput, 1);
+  OpenNew(number, dos_name, FileMode::kOutput, 1, 0666);
 }
 
-void Files::OpenNew(int number, std::string_view dos_name, FileMode mode, int record_length) {
+void Files::OpenNew(int number, std::string_view dos_name, FileMode mode, int record_length,
+                    mode_t at_most) {
   CheckNewNumber(number, dos_name);
   ResolvedName name = Resolve(dos_name);
   const std::string what(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, what);
+  const FolderRights rights = RightsOfFolder(host_, FolderOfPath(name.host_path));
+  const mode_t create_mode = NewFileMode(rights, at_most);
   // Someone may plant a link again between the delete and the create; the
   // exclusive create then fails and the round is tried once more.
   constexpr int kAttempts = 3;
@@ -173,8 +197,9 @@ void Files::OpenNew(int number, std::string_view dos_name, FileMode mode, int re
       if (host_.Unlink(name.host_path) != 0) RaiseErrno(errno, true, false, what);
       change.Removed(base);
     }
-    int fd = host_.Open(name.host_path, FlagsFor(mode) | kOpenFlags | kCreateFlags, 0666);
+    int fd = host_.Open(name.host_path, FlagsFor(mode) | kOpenFlags | kCreateFlags, create_mode);
     if (fd >= 0) {
+      SettleCreated(fd, rights, create_mode, name.host_path, what);
       change.Added(base);
       AdoptDescriptor(number, fd, mode, record_length, name.host_path, what);
       return;
@@ -529,11 +554,32 @@ void Files::MakeFolder(std::string_view dos_name, std::source_location where) {
   CallSite site(where);
   ResolvedName name = Resolve(dos_name);
   if (name.parent_missing) Raise(error_code::kPathNotFound, "folder " + std::string(dos_name));
+  const std::string what = "folder " + std::string(dos_name);
+  const FolderRights rights = RightsOfFolder(host_, FolderOfPath(name.host_path));
   FolderChange change(names_, host_, FolderOfPath(name.host_path));
-  if (host_.MakeDirectory(name.host_path) != 0) {
-    RaiseErrno(errno, true, false, "folder " + std::string(dos_name));
+  if (host_.MakeDirectory(name.host_path) != 0) RaiseErrno(errno, true, false, what);
+  int fd = host_.Open(name.host_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
+  if (fd < 0) {
+    int e = errno;
+    host_.RemoveDirectory(name.host_path);
+    RaiseErrno(e, true, false, what);
   }
+  try {
+    SettleNewFile(host_, fd, rights, NewFolderMode(rights), what);
+  } catch (const Failure&) {
+    host_.Close(fd);
+    host_.RemoveDirectory(name.host_path);
+    throw;
+  }
+  if (host_.Close(fd) != 0) RaiseErrno(errno, false, false, what);
   change.Added(NameOfPath(name.host_path));
+}
+
+mode_t Files::PermissionsOf(int number, std::source_location where) {
+  CallSite site(where);
+  FileStatus status;
+  if (host_.StatusOfOpen(Lookup(number).fd, status) != 0) RaiseErrno(errno, false, false, "status");
+  return status.mode & 0777;
 }
 
 void Files::RemoveFolder(std::string_view dos_name, std::source_location where) {

@@ -13,6 +13,7 @@
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/name_index.h"
+#include "platform/new_file_rights.h"
 
 namespace trov {
 
@@ -41,7 +42,8 @@ class Files {
   int FreeFile(std::source_location where = std::source_location::current()) const;
   bool IsOpen(int number) const { return open_.count(number) != 0; }
 
-  // Random access, read and write, created when missing. A name that is a
+  // Random access, read and write, created when missing (with the rights of
+  // platform/new_file_rights.h, as every file made new here). A name that is a
   // link opens the file it points at; a link to nothing, a pipe, a device or
   // a socket is error 75, never opened.
   void OpenRandom(int number, std::string_view dos_name, int record_length,
@@ -59,8 +61,10 @@ class Files {
                   std::source_location where = std::source_location::current());
   // A work file of the program's own, created new and exclusively: whatever
   // stands under the name first is deleted (a link itself, never what it
-  // points at).
+  // points at). One that copies another file gets no bits beyond `at_most`,
+  // those of the file it copies.
   void OpenNewRandom(int number, std::string_view dos_name, int record_length,
+                     mode_t at_most = 0666,
                      std::source_location where = std::source_location::current());
   void OpenNewOutput(int number, std::string_view dos_name,
                      std::source_location where = std::source_location::current());
@@ -91,6 +95,8 @@ class Files {
   void LimitSize(int number, std::int64_t max_bytes,
                  std::source_location where = std::source_location::current());
   int RecordLength(int number, std::source_location where = std::source_location::current()) const;
+  // The permission bits of an open file.
+  mode_t PermissionsOf(int number, std::source_location where = std::source_location::current());
 
   // Text input: true at the physical end or before a byte 26.
   bool Eof(int number, std::source_location where = std::source_location::current());
@@ -134,7 +140,8 @@ class Files {
   // Whether a host path is open under a number.
   bool IsOpenHostPath(const std::string& host_path) const { return IsOpenPath(host_path); }
 
-  // Folders, for the program's own backups.
+  // Folders, for the program's own backups. A new folder takes the bits of
+  // the folder it is made in, set-group-id included.
   void MakeFolder(std::string_view dos_name,
                   std::source_location where = std::source_location::current());
   // Removes a folder and the regular files in it (nothing deeper); a link in
@@ -166,7 +173,11 @@ class Files {
 
   void CheckNewNumber(int number, std::string_view dos_name) const;
   void Open(int number, std::string_view dos_name, FileMode mode, int record_length);
-  void OpenNew(int number, std::string_view dos_name, FileMode mode, int record_length);
+  void OpenNew(int number, std::string_view dos_name, FileMode mode, int record_length,
+               mode_t at_most);
+  // Gives a file just created its folder's rights; on a failure it is closed and removed.
+  void SettleCreated(int fd, const FolderRights& rights, mode_t mode, const std::string& host_path,
+                     const std::string& what);
   // Takes an opened descriptor under a number once it proves a regular file.
   void AdoptDescriptor(int number, int fd, FileMode mode, int record_length,
                        const std::string& host_path, const std::string& what);

@@ -68,7 +68,8 @@ std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name
 }
 
 std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
-                                       const std::vector<std::string_view>& patterns) {
+                                       const std::vector<std::string_view>& patterns,
+                                       LinkedFiles linked) {
   HostFiles& host = files.host();
   std::string path = files.root();
   if (!dos_folder.empty()) {
@@ -82,7 +83,20 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
   }
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries) {
-    if (!entry.is_regular) continue;
+    bool wanted = entry.is_regular;
+    if (!wanted && entry.is_link && linked == LinkedFiles::kIncluded) {
+      // What the link leads to, by the rule of the file layer: a link of
+      // another account is error 75, a link to nothing no file.
+      FileStatus target;
+      if (host.StatusOf(path + "/" + entry.name, true, target) == 0) {
+        wanted = target.is_regular;
+      } else if (errno == EPERM) {
+        std::string shown = dos_folder.empty() ? entry.name
+                                               : std::string(dos_folder) + "\\" + entry.name;
+        Raise(error_code::kPathFileAccessError, shown + ": " + kForeignLink);
+      }
+    }
+    if (!wanted) continue;
     for (std::string_view pattern : patterns) {
       if (MatchesDosPattern(pattern, entry.name)) {
         names.push_back(entry.name);

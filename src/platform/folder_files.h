@@ -18,10 +18,15 @@ namespace trov {
 std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name,
                                          std::int64_t max_bytes);
 
+// Whether FilesMatching counts a symbolic link that leads to a regular file
+// (by the link rule of the file layer) as that file.
+enum class LinkedFiles { kLeftOut, kIncluded };
+
 // The regular files of a folder ("" for the game's own) whose names match
 // one of the DOS patterns, as the host spells them, sorted.
 std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
-                                       const std::vector<std::string_view>& patterns);
+                                       const std::vector<std::string_view>& patterns,
+                                       LinkedFiles linked = LinkedFiles::kLeftOut);
 
 // Error 75 naming the first symbolic link in the folders (not below them)
 // that another account than the runner or root made: a run that writes

@@ -3,6 +3,7 @@
 // beside the file it replaces, and only then are they renamed into place.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -10,13 +11,21 @@
 namespace trov {
 
 struct CopyIntoPlace {
-  std::string from_dos;  // the copy's source
+  std::string from_dos;  // the copy's source, a regular file (a link is error 75)
   std::string to_dos;    // the file it replaces (or makes)
 };
 
-// A failure while copying leaves every file as it was; a failure while
-// renaming leaves each file either replaced or as it was. Either way no
-// staged copy is left behind.
+// Each copy is staged under a fresh name nobody can know beforehand
+// (platform/whole_file.h) and takes the owner, group and mode of the file it
+// replaces, or when new the rights of its folder, no more open than its
+// source. A link under a target's name
+// is replaced itself, never written through. A failure while copying leaves
+// every file as it was; a failure while renaming leaves each file either
+// replaced or as it was. Either way no staged copy is left behind.
 void ReplaceFromCopies(Files& files, const std::vector<CopyIntoPlace>& copies);
+
+// Removes the fresh files that a run stopped half-way left in a folder ("" for
+// the game's own); returns how many went.
+int RemoveLeftFreshFiles(Files& files, std::string_view dos_folder);
 
 }  // namespace trov

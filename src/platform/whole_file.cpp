@@ -10,6 +10,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/failure.h"
+#include "platform/new_file_rights.h"
 
 namespace trov {
 namespace {
@@ -56,11 +57,26 @@ FileToReplace FollowLinks(HostFiles& host, std::string path) {
   }
 }
 
+// The name itself when it is a link, which is then replaced as if nothing were there.
+FileToReplace TheNameItself(HostFiles& host, const std::string& path) {
+  FileToReplace file{path, false, {}};
+  if (host.StatusOf(path, false, file.status) != 0) {
+    if (errno != ENOENT) RaiseHost(errno, true, path);
+    return file;
+  }
+  if (file.status.is_link) return file;
+  if (!file.status.is_regular) Raise(error_code::kPathFileAccessError, path + ": not a regular file");
+  file.exists = true;
+  return file;
+}
+
+constexpr size_t kWordLength = 12;
+
 // Twelve letters and digits nobody can foretell.
 std::string UnforeseeableWord() {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[12] = {};
+  unsigned char random[kWordLength] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
     // Without the kernel's source, the time and the process still differ
     // from one run to the next; the exclusive create guards the rest.
@@ -81,15 +97,33 @@ std::string UnforeseeableWord() {
 
 }  // namespace
 
+bool IsFreshFileName(std::string_view name) {
+  constexpr size_t suffix = sizeof kFreshFileSuffix - 1;
+  if (name.size() < 1 + 1 + kWordLength + suffix || !name.ends_with(kFreshFileSuffix)) return false;
+  std::string_view word = name.substr(name.size() - suffix - kWordLength, kWordLength);
+  if (name[name.size() - suffix - kWordLength - 1] != '.') return false;
+  for (char c : word) {
+    bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
 WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& host_path,
-                                           mode_t new_file_mode)
+                                           mode_t new_file_mode, LinkAtName links)
     : host_(host) {
-  FileToReplace old_file = FollowLinks(host_, host_path);
+  FileToReplace old_file = links == LinkAtName::kFollow ? FollowLinks(host_, host_path)
+                                                        : TheNameItself(host_, host_path);
   replaced_path_ = old_file.path;
   folder_ = FolderOfPath(replaced_path_);
   std::string base = replaced_path_.substr(replaced_path_.rfind('/') + 1);
   // Private until it carries the old file's group and mode.
-  mode_t first_mode = old_file.exists ? 0600 : new_file_mode;
+  FolderRights rights;
+  mode_t first_mode = 0600;
+  if (!old_file.exists) {
+    rights = RightsOfFolder(host_, folder_);
+    first_mode = NewFileMode(rights, new_file_mode);
+  }
   constexpr int kAttempts = 16;
   for (int attempt = 1; fd_ < 0; ++attempt) {
     fresh_path_ = folder_ + "/" + base + "." + UnforeseeableWord() + kFreshFileSuffix;
@@ -100,9 +134,12 @@ WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& h
       RaiseHost(e, true, "copy to " + host_path);
     }
   }
-  if (!old_file.exists) return;
   try {
-    TakeOverAttributes(old_file.status);
+    if (old_file.exists) {
+      TakeOverAttributes(old_file.status);
+    } else {
+      SettleNewFile(host_, fd_, rights, first_mode, replaced_path_);
+    }
   } catch (...) {
     Discard();
     throw;

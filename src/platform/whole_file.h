@@ -8,7 +8,8 @@
 // A name that is a symbolic link stays a link: the file at the end of the
 // links is the one replaced, in its own folder. A link to nothing, a folder,
 // a pipe or a device is error 75 and nothing is written; so is a group or
-// mode that cannot be kept.
+// mode that cannot be kept. A file that is new takes the rights of its folder
+// (platform/new_file_rights.h).
 
 #include <string>
 #include <string_view>
@@ -18,12 +19,16 @@
 
 namespace trov {
 
+// What becomes of a symbolic link under the name: the file it points at is
+// replaced (kFollow), or the link itself, never followed (kReplaceLink).
+enum class LinkAtName { kFollow, kReplaceLink };
+
 class WholeFileReplacement {
  public:
   // Makes the fresh file beside the file that `host_path` names (or will
-  // name); a file that is new takes `new_file_mode` less the umask.
+  // name); a file that is new is no more open than `new_file_mode`.
   WholeFileReplacement(HostFiles& host, const std::string& host_path,
-                       mode_t new_file_mode = 0666);
+                       mode_t new_file_mode = 0666, LinkAtName links = LinkAtName::kFollow);
   // Unless committed, the fresh file is removed and the old one stays.
   ~WholeFileReplacement();
   WholeFileReplacement(const WholeFileReplacement&) = delete;
@@ -57,6 +62,8 @@ class WholeFileReplacement {
 
 // The fresh files' names end so; nothing of the game's ends so.
 inline constexpr char kFreshFileSuffix[] = ".trovutil-copy";
+// Whether a name is one a fresh file gets: "<name>.<twelve letters>" and the suffix.
+bool IsFreshFileName(std::string_view name);
 
 // Replaces the file a DOS name names with `bytes` (created when missing).
 // Error 55 when the file is open under a number.

@@ -206,13 +206,18 @@ cp "$game/Mail.dat" "$private/shared/Mail.dat"
 chown "$sysop:$sysop" "$private/shared/Mail.dat"
 rm "$game/Mail.dat"
 as_sysop ln -s "$private/shared/Mail.dat" "$game/Mail.dat"
+shared_before=$(cd "$private/shared" && md5sum Mail.dat Trov.Log)
 run_purge auto
 [[ $status == 0 ]] || fail "the sysop's own links: the purge's status is $status: $(cat "$work/err")"
+[[ $(cd "$private/shared" && md5sum Mail.dat Trov.Log) != "$shared_before" ]] ||
+  fail "the purge did not write through the sysop's links"
 [[ -L $game/Mail.dat && -L $game/Trov.Log ]] || fail "the sysop's links are no longer links"
 [[ -f $game/TROVUTIL.ERR ]] && fail "the sysop's own links made an error record: $(cat "$game/TROVUTIL.ERR")"
 stamp=$(ls "$game/TrovBackup" | head -n 1)
 run_purge --restore="$stamp"
 [[ $status == 0 ]] || fail "the sysop's own links: the restore's status is $status: $(cat "$work/err")"
 [[ -L $game/Mail.dat && -L $game/Trov.Log ]] || fail "the restore replaced the sysop's links"
+[[ $(cd "$private/shared" && md5sum Mail.dat Trov.Log) == "$shared_before" ]] ||
+  fail "the restore did not put back what the sysop's links lead to"
 
 finish

@@ -1,5 +1,8 @@
 #include "mail/compress_mail.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -265,6 +268,41 @@ TEST(CompressMail, AWorkFileLeftByAnInterruptedRunAddsNothing) {
   EXPECT_EQ(tm.ReadFile("MailCntl.dat"), ExpectedIndex({1, 3}));
   EXPECT_EQ(tm.ReadFile("Mail.dat"), ExpectedText({1, 3}));
   EXPECT_EQ(FilesIn(tm), (Names{"MailCntl.dat", "Mail.dat", "Trov.Log", "Junk.dat"}));
+}
+
+// Notes the mode of every Junk1.dat made, as it is closed.
+class WorkFileWatcher : public PosixFiles {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override {
+    int fd = PosixFiles::Open(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT) && path.ends_with("Junk1.dat")) work_fds_.insert(fd);
+    return fd;
+  }
+  int Close(int fd) override {
+    if (work_fds_.erase(fd)) {
+      struct stat st {};
+      ::fstat(fd, &st);
+      modes.push_back(st.st_mode & 07777);
+    }
+    return PosixFiles::Close(fd);
+  }
+  std::vector<mode_t> modes;
+
+ private:
+  std::set<int> work_fds_;
+};
+
+TEST(CompressMail, TheWorkFileIsNoMoreReadableThanTheMailItCopies) {
+  WorkFileWatcher host;
+  TestMachine tm(host);
+  WriteMail(tm, Fixture{}, {{1, 1}, {0, 2}, {1, 3}});
+  ::chmod(tm.dir.path().c_str(), 02770);
+  ::chmod((tm.dir / "MailCntl.dat").c_str(), 0600);
+  ::chmod((tm.dir / "Mail.dat").c_str(), 0640);
+  CompressMail(tm.cx);
+  EXPECT_EQ(tm.ReadFile("Mail.dat"), ExpectedText({1, 3}));
+  // The index's copy, then the text's.
+  EXPECT_EQ(host.modes, (std::vector<mode_t>{0600, 0640}));
 }
 
 TEST(CompressMail, NoFreeSlotChangesNeitherFile) {

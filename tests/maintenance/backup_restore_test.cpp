@@ -1,11 +1,16 @@
 #include "maintenance/backup_restore.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,11 +19,13 @@
 #include "maintenance/unattended_purge.h"
 #include "reliability/fault_host.h"
 #include "support/failure_code.h"
+#include "support/host_bytes.h"
 
 namespace trov {
 namespace {
 
 using namespace test;
+namespace fs = std::filesystem;
 
 const std::vector<GamePlayer> kGame = {
     {"Stays", "12-20-2026"}, {"Gone", "01-05-2026"}, {"Kept", "12-22-2026"}, {"Away", "03-05-2026"}};
@@ -60,6 +67,36 @@ TEST_F(Restore, PutsBackThePurgedGameByteForByteAndCanItselfBeUndone) {
   tm.clock.Set("12-24-2026", 10 * 3600);
   Transcript(tm, [&] { EXPECT_EQ(RestoreBackup(tm.cx, "20261224-090000"), 0); });
   EXPECT_TRUE(GameTree(tm) == after_purge);
+}
+
+TEST_F(Restore, FilesKeptElsewhereThroughTheSysopsLinksAreBackedUpAndPutBackThroughThem) {
+  TestMachine tm;
+  WriteGame(tm, kGame, kLetters);
+  TempDir elsewhere;
+  const std::vector<std::string> linked = {"Trov.Log", "MailCntl.dat", "Mail.dat"};
+  std::map<std::string, std::string> before;
+  for (const std::string& name : linked) {
+    fs::rename(tm.dir / name, elsewhere / name);
+    fs::create_symlink(elsewhere / name, tm.dir / name);
+    before[name] = BytesOf(elsewhere / name);
+  }
+  Purge(tm);
+  const fs::path backup = tm.dir / "TrovBackup" / "20261223-120000";
+  for (const std::string& name : linked) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_symlink(tm.dir / name));
+    EXPECT_FALSE(fs::is_symlink(backup / name));
+    EXPECT_EQ(BytesOf(backup / name), before[name]);
+  }
+  ASSERT_NE(BytesOf(elsewhere / "Trov.Log"), before["Trov.Log"]) << "the purge deleted nobody";
+
+  tm.clock.Set("12-24-2026", 9 * 3600);
+  Transcript(tm, [&] { EXPECT_EQ(RestoreBackup(tm.cx, "20261223-120000"), 0); });
+  for (const std::string& name : linked) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_symlink(tm.dir / name));
+    EXPECT_EQ(BytesOf(elsewhere / name), before[name]);
+  }
 }
 
 TEST_F(Restore, RemovesThePlayerFilesTheBackupDoesNotHold) {
@@ -116,6 +153,182 @@ TEST_F(Restore, ListsTheBackupsNewestFirstWithTheirDatesAndPlayers) {
                 "  20261223-120000  12-23-2026 12:00:00  4 players",
                 "  20261101-000000  11-01-2026 00:00:00  no Trov.Log",
             }));
+}
+
+// --- a backup folder the game's account can write ------------------------------------------
+
+constexpr char kStamp[] = "20261223-120000";
+
+// A purged game with its backup, and a victim outside the game: a root-only
+// file that a restore run by root must never read, write or copy.
+struct PurgedGame {
+  TestMachine tm;
+  TempDir outside;
+  fs::path backup;
+  fs::path victim;
+  PurgedGame() {
+    WriteGame(tm, kGame, kLetters);
+    Purge(tm);
+    tm.clock.Set("12-24-2026", 9 * 3600);
+    backup = tm.dir / "TrovBackup" / kStamp;
+    victim = outside / "shadow";
+    PutBytes(victim, "root:secret");
+    ::chmod(victim.c_str(), 0600);
+  }
+};
+
+// Every name under a folder with what it is: a file's bytes, a link's target,
+// or the kind; never read through a link or a pipe.
+std::map<std::string, std::string> Entries(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().lexically_relative(folder).string();
+    fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+    } else if (fs::is_regular_file(status)) {
+      entries[name] = BytesOf(entry.path());
+    } else {
+      entries[name] = fs::is_directory(status) ? "folder" : "other";
+    }
+  }
+  return entries;
+}
+
+TEST_F(Restore, ALinkPlantedUnderAStagingNameIsNeitherWrittenThroughNorRemoved) {
+  PurgedGame g;
+  // The names the restore once staged under, which anybody could foretell.
+  for (const char* name : {"Trov.Log.trovutil-restore", "Mail.dat.trovutil-restore",
+                           "TrovData/Game2.dat.trovutil-restore"}) {
+    fs::create_symlink(g.victim, g.tm.dir / name);
+  }
+  Transcript(g.tm, [&] { EXPECT_EQ(RestoreBackup(g.tm.cx, kStamp), 0); });
+  EXPECT_EQ(BytesOf(g.victim), "root:secret");
+  EXPECT_EQ(g.tm.ReadFile("Trov.Log"), BytesOf(g.backup / "Trov.Log"));
+  for (const char* name : {"Trov.Log.trovutil-restore", "TrovData/Game2.dat.trovutil-restore"}) {
+    EXPECT_TRUE(fs::is_symlink(g.tm.dir / name)) << name;
+    EXPECT_EQ(fs::read_symlink(g.tm.dir / name), g.victim) << name;
+  }
+}
+
+TEST_F(Restore, ABackupHoldingALinkOrAPipeIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const PurgedGame&)> plant;
+    std::string named;  // in the failure's text
+  };
+  const Case cases[] = {
+      {"Trov.Log is a link",
+       [](const PurgedGame& g) {
+         fs::remove(g.backup / "Trov.Log");
+         fs::create_symlink(g.victim, g.backup / "Trov.Log");
+       },
+       "\\Trov.Log: a link"},
+      {"a memory file is a link",
+       [](const PurgedGame& g) {
+         fs::remove(g.backup / "TrovData" / "Game1.dat");
+         fs::create_symlink(g.victim, g.backup / "TrovData" / "Game1.dat");
+       },
+       "\\TrovData\\Game1.dat: a link"},
+      {"TrovData is a link to a root-only folder",
+       [](const PurgedGame& g) {
+         fs::create_directory(g.outside / "private");
+         PutBytes(g.outside / "private" / "Game1.dat", "root's");
+         fs::remove_all(g.backup / "TrovData");
+         fs::create_symlink(g.outside / "private", g.backup / "TrovData");
+       },
+       "\\TrovData: a link"},
+      {"the backup folder itself is a link",
+       [](const PurgedGame& g) {
+         fs::rename(g.backup, g.outside / "copy");
+         fs::create_symlink(g.outside / "copy", g.backup);
+       },
+       std::string("TrovBackup\\") + kStamp + ": a link"},
+      {"a pipe among its files",
+       [](const PurgedGame& g) { ASSERT_EQ(::mkfifo((g.backup / "Junk1.dat").c_str(), 0600), 0); },
+       "\\Junk1.dat: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PurgedGame g;
+    c.plant(g);
+    auto before = Entries(g.tm.dir.path());
+    std::string detail;
+    try {
+      Transcript(g.tm, [&] { RestoreBackup(g.tm.cx, kStamp); });
+      ADD_FAILURE() << "restored";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), 75);
+      detail = failure.what();
+    }
+    EXPECT_NE(detail.find(c.named), std::string::npos) << detail;
+    EXPECT_EQ(Entries(g.tm.dir.path()), before);  // no backup of the present state either
+    EXPECT_EQ(BytesOf(g.victim), "root:secret");
+  }
+}
+
+TEST_F(Restore, AFileSwappedForALinkAfterTheLookIsNotFollowed) {
+  // The game's account may swap a file of the backup between the look at the
+  // folder and the copy.
+  struct SwappingHost : PosixFiles {
+    fs::path swap, victim;
+    int Open(const std::string& path, int flags, mode_t mode) override {
+      if (!swap.empty() && path == swap.string()) {
+        fs::remove(swap);
+        fs::create_symlink(victim, swap);
+        swap.clear();
+      }
+      return PosixFiles::Open(path, flags, mode);
+    }
+  } host;
+  TestMachine tm(host);
+  WriteGame(tm, kGame, kLetters);
+  Purge(tm);
+  TempDir outside;
+  host.victim = outside / "shadow";
+  PutBytes(host.victim, "root:secret");
+  host.swap = tm.dir / "TrovBackup" / kStamp / "Trov.Log";
+  auto game = [&] {
+    auto entries = Entries(tm.dir.path());
+    std::erase_if(entries, [](const auto& e) { return e.first.starts_with("TrovBackup"); });
+    return entries;
+  };
+  auto before = game();
+  tm.clock.Set("12-24-2026", 9 * 3600);
+  EXPECT_NE(FailureCode([&] { Transcript(tm, [&] { RestoreBackup(tm.cx, kStamp); }); }), 0);
+  EXPECT_TRUE(host.swap.empty()) << "the copy never opened the file";
+  EXPECT_EQ(game(), before);
+}
+
+TEST_F(Restore, AFolderWithoutTrovLogIsNoBackupAndNothingChanges) {
+  PurgedGame g;
+  fs::remove(g.backup / "Trov.Log");
+  FileTree before = TreeOf(g.tm.dir.path());
+  StderrCapture err;
+  EXPECT_EQ(RestoreBackup(g.tm.cx, kStamp), 1);
+  EXPECT_EQ(TreeOf(g.tm.dir.path()), before);
+  std::vector<std::string> lines = err.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string("trovutil: TrovBackup/") + kStamp +
+                          " holds no Trov.Log, which every backup holds, so it is no backup of "
+                          "this program's; nothing was restored");
+}
+
+TEST_F(Restore, CopiesAStoppedRunLeftGoAndTheRestoredFilesKeepTheRightsOfThoseTheyReplace) {
+  PurgedGame g;
+  g.tm.WriteFile("Trov.Log.Ab3dEf6hIj9L.trovutil-copy", "left by a kill");
+  g.tm.WriteFile("TrovData/Game1.dat.zzzzzzzzzzzz.trovutil-copy", "left by a kill");
+  g.tm.WriteFile("Trov.Log.trovutil-restore", "left by an older version");
+  ::chmod((g.tm.dir / "Trov.Log").c_str(), 0640);
+  ::chmod((g.backup / "Trov.Log").c_str(), 0666);
+  Transcript(g.tm, [&] { EXPECT_EQ(RestoreBackup(g.tm.cx, kStamp), 0); });
+  EXPECT_FALSE(g.tm.HasFile("Trov.Log.Ab3dEf6hIj9L.trovutil-copy"));
+  EXPECT_FALSE(g.tm.HasFile("TrovData/Game1.dat.zzzzzzzzzzzz.trovutil-copy"));
+  EXPECT_TRUE(g.tm.HasFile("Trov.Log.trovutil-restore"));  // not of a shape this version makes
+  EXPECT_EQ(g.tm.ReadFile("Trov.Log"), BytesOf(g.backup / "Trov.Log"));
+  struct stat st {};
+  ASSERT_EQ(::stat((g.tm.dir / "Trov.Log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // A failure at any file call of a restore leaves every file restored or as it

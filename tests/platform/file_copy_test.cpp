@@ -106,7 +106,10 @@ TEST(FileCopy, IntoANewFolderEachFileIsWrittenOnceAndAllAreFlushedTogether) {
     names.push_back("Game" + std::to_string(n) + ".DAT");
     tm.WriteFile("TrovData/" + names.back(), "memory of player " + std::to_string(n));
   }
-  ::chmod((tm.dir / "TrovData/Game7.DAT").c_str(), 0640);
+  // A copy takes the folder's bits, but never more than its source's.
+  ::chmod(tm.dir.path().c_str(), 0770);
+  ::chmod((tm.dir / "TrovData/Game7.DAT").c_str(), 0600);
+  ::chmod((tm.dir / "TrovData/Game8.DAT").c_str(), 0664);
   tm.files.MakeFolder("New");
   CopyFilesIntoNewFolder(tm.files, "TrovData", names, "New");
   FlushNewFolders(tm.files, {"New"});
@@ -118,7 +121,9 @@ TEST(FileCopy, IntoANewFolderEachFileIsWrittenOnceAndAllAreFlushedTogether) {
   }
   struct stat st {};
   ASSERT_EQ(::stat((tm.dir / "New/Game7.DAT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat((tm.dir / "New/Game8.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
   EXPECT_EQ(std::distance(fs::directory_iterator(tm.dir / "New"), fs::directory_iterator()), 200);
 }
 

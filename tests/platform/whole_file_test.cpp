@@ -211,19 +211,6 @@ TEST(WholeFile, KeepsTheOwnerWhereAllowedAndTheGroupAndModeOrFails) {
   }
 }
 
-TEST(WholeFile, ANewFileTakesTheModeAnyNewFileTakesAndANewCopyNoMoreThanItsSource) {
-  TestMachine tm;
-  mode_t mask = umask(0);
-  umask(mask);
-  ReplaceFileWhole(tm.files, "Mail.dat", "text");
-  EXPECT_EQ(StatOf(tm.dir / "Mail.dat").st_mode & 07777, 0666u & ~mask);
-  // Private mail stays private in a backup.
-  ASSERT_EQ(chmod((tm.dir / "Mail.dat").c_str(), 0660), 0);
-  fs::create_directory(tm.dir / "Backup");
-  CopyDosFile(tm.files, "Mail.dat", "Backup\\Mail.dat");
-  EXPECT_EQ(StatOf(tm.dir / "Backup" / "Mail.dat").st_mode & 07777, 0660u & ~mask);
-}
-
 // --- order and failures ------------------------------------------------------------------
 
 TEST(WholeFile, FlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
