@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "data/config_file.h"
 #include "data/mail_files.h"
 #include "data/memory_file.h"
 #include "data/user_record.h"
@@ -15,8 +17,7 @@ namespace trov {
 namespace {
 
 // A status is all it takes: nothing is opened, so a folder of many memory
-// files costs one call each. What is no regular file is left to the open
-// that would meet it.
+// files costs one call each.
 void CheckSize(Files& files, const std::string& host_path, std::string_view dos_name,
                std::int64_t max_bytes) {
   FileStatus status;
@@ -29,13 +30,32 @@ void CheckNamed(Files& files, std::string_view dos_name, std::int64_t max_bytes)
   if (!name.parent_missing) CheckSize(files, name.host_path, dos_name, max_bytes);
 }
 
-}  // namespace
+// A data file is a regular file, a link of the runner's or root's to one, or
+// missing; anything else found now, not once players are gone.
+void CheckKindAndSize(Files& files, std::string_view dos_name, std::int64_t max_bytes) {
+  ResolvedName name = files.Resolve(dos_name);
+  if (name.parent_missing) return;
+  HostFiles& host = files.host();
+  const std::string what(dos_name);
+  FileStatus status;
+  if (host.StatusOf(name.host_path, true, status) != 0) {
+    int e = errno;
+    if (e == EPERM) Raise(error_code::kPathFileAccessError, what + ": " + kForeignLink);
+    FileStatus link;
+    if (e == ENOENT && host.StatusOf(name.host_path, false, link) == 0) {
+      Raise(error_code::kPathFileAccessError, what + ": a link to nothing");
+    }
+    if (e == ENOENT) return;
+    Raise(ErrorCodeForErrno(e, true), what + ": " + std::strerror(e));
+  }
+  if (!status.is_regular) {
+    Raise(error_code::kPathFileAccessError,
+          what + (status.is_directory ? ": a folder" : ": not a regular file"));
+  }
+  if (status.size > max_bytes) RaiseTooLarge(dos_name, status.size, max_bytes);
+}
 
-void RefuseOversizedPlayerFiles(Files& files, std::source_location where) {
-  CallSite site(where);
-  CheckNamed(files, kUserLogName, kMaxUserLogBytes);
-  CheckNamed(files, kMailIndexName, kMaxMailIndexBytes);
-  CheckNamed(files, kMailTextName, kMaxMailTextBytes);
+void CheckMemoryFiles(Files& files) {
   constexpr std::string_view kMemoryFolder = "TrovData";
   std::vector<std::string> memory_files = FilesMatching(files, kMemoryFolder, {"Game*.dat"});
   if (memory_files.empty()) return;
@@ -44,6 +64,25 @@ void RefuseOversizedPlayerFiles(Files& files, std::source_location where) {
     CheckSize(files, folder + "/" + name, std::string(kMemoryFolder) + "\\" + name,
               kMaxMemoryFileBytes);
   }
+}
+
+}  // namespace
+
+void RefuseOversizedPlayerFiles(Files& files, std::source_location where) {
+  CallSite site(where);
+  CheckNamed(files, kUserLogName, kMaxUserLogBytes);
+  CheckNamed(files, kMailIndexName, kMaxMailIndexBytes);
+  CheckNamed(files, kMailTextName, kMaxMailTextBytes);
+  CheckMemoryFiles(files);
+}
+
+void RefuseUnusableDataFiles(Files& files, std::source_location where) {
+  CallSite site(where);
+  CheckKindAndSize(files, kUserLogName, kMaxUserLogBytes);
+  CheckKindAndSize(files, kConfigFileName, kMaxConfigBytes);
+  CheckKindAndSize(files, kMailIndexName, kMaxMailIndexBytes);
+  CheckKindAndSize(files, kMailTextName, kMaxMailTextBytes);
+  CheckMemoryFiles(files);
 }
 
 }  // namespace trov

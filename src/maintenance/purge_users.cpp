@@ -235,7 +235,7 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
   RefuseForeignLinks(cx.m.files, {"", "TrovData", "TrovBackup"});
   PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock), std::nullopt};
   // Before the look at Trov.Log, which deletes an empty one.
-  RefuseOversizedPlayerFiles(cx.m.files);
+  RefuseUnusableDataFiles(cx.m.files);
   if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);
   } else {

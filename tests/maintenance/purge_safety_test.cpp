@@ -3,7 +3,9 @@
 
 #include <syslog.h>
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <cerrno>
 #include <filesystem>
@@ -239,6 +241,49 @@ TEST(PurgeBackup, AFileLargerThanItsKindHoldsStopsEveryPurgeBeforeItsBackup) {
       EXPECT_EQ(code, error_code::kPathFileAccessError);
       EXPECT_TRUE(GameTree(tm) == before) << "a file was changed";
       EXPECT_FALSE(std::filesystem::exists(tm.dir / "TrovBackup"));
+    }
+  }
+}
+
+TEST(PurgeBackup, ADataFileThatIsNoFileStopsThePurgeBeforeItsFirstWrite) {
+  namespace fs = std::filesystem;
+  struct Planted {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Planted> kinds = {
+      {"a link to nothing", [](const fs::path& p) { fs::create_symlink("gone.dat", p); }},
+      {"a named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+  };
+  for (const char* name : {"Trov.Log", "Trov.CFG", "MailCntl.dat", "Mail.dat"}) {
+    for (const Planted& kind : kinds) {
+      for (bool unattended : {false, true}) {
+        SCOPED_TRACE(std::string(kind.what) + " as " + name +
+                     (unattended ? ", unattended" : ", from the menu"));
+        TestMachine tm;
+        WriteGame(tm, {{"Stays", "12-20-2026"}, {"Gone", "01-02-2026"}}, {{1, 2, 1}, {0, 0, 0}});
+        fs::remove(tm.dir / name);
+        // Taken without the planted name, which a look could block on.
+        FileTree before = GameTree(tm);
+        kind.make(tm.dir / name);
+        SetSystemLogWriter([](int, const std::string&) {});
+        StderrCapture err;
+        int code = FailureCode([&] {
+          if (unattended) {
+            StartProgram(tm.cx, true);
+          } else {
+            tm.keyboard.Type("30\r");
+            PurgeUsers(tm.cx);
+          }
+        });
+        SetSystemLogWriter(nullptr);
+        EXPECT_EQ(code, error_code::kPathFileAccessError);
+        fs::remove(tm.dir / name);
+        EXPECT_TRUE(GameTree(tm) == before) << "a file was changed";
+        EXPECT_FALSE(fs::exists(tm.dir / "TrovBackup"));
+      }
     }
   }
 }
