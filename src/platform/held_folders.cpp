@@ -206,18 +206,11 @@ int HeldFolders::Walk(Root& root, const std::vector<std::string>& names, size_t 
   for (size_t i = 0; i < count; ++i) {
     key += '/';
     key += names[i];
-    struct stat now {};
-    if (::fstatat(folder, names[i].c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return -1;
     auto it = held_.find(key);
-    if (it != held_.end() &&
-        (it->second.device != now.st_dev || it->second.inode != now.st_ino)) {
-      Forget(key, it);
-      it = held_.end();
-    }
     if (it == held_.end()) {
       int next = OpenFolderAt(folder, names[i]);
       if (next < 0) return -1;
-      it = held_.emplace(key, Held{next, now.st_dev, now.st_ino}).first;
+      it = held_.emplace(key, Held{next}).first;
     }
     folder = it->second.fd;
   }
@@ -241,6 +234,21 @@ int HeldFolders::Folder(const std::string& path, int& fd) {
   std::vector<std::string> names;
   Root* root = RootOf(path, names);
   return Walk(*root, names, names.size(), fd);
+}
+
+int HeldFolders::HeldAt(const std::string& path) {
+  std::vector<std::string> names;
+  Root* root = RootOf(path, names);
+  if (names.empty()) return root->fd;
+  std::string key = std::to_string(root - roots_.data());
+  for (const std::string& name : names) key += "/" + name;
+  auto it = held_.find(key);
+  if (it == held_.end()) return -1;
+  // One removed meanwhile is no folder to work in: its name is walked again.
+  struct stat st {};
+  if (::fstat(it->second.fd, &st) == 0 && st.st_nlink > 0) return it->second.fd;
+  Forget(key, it);
+  return -1;
 }
 
 void HeldFolders::Forget(const std::string& path) {

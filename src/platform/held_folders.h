@@ -1,8 +1,8 @@
 #pragma once
 // Paths inside the game walked one name at a time from folders held open, so
-// that a folder swapped for a link in the middle of a run changes nothing: a
-// held folder serves as long as its name still names it, and is walked to
-// afresh when the name has come to stand for something else. A
+// that a folder swapped for a link in the middle of a run changes nothing: once
+// walked to, a folder is the one its name stands for until the program itself
+// renames or removes it, whatever another program does to the name. A
 // symbolic link on the way, or at the end where it is to be followed, is
 // followed only when the account the program runs as, or root, owns it (the
 // kernel's rule for links in shared folders, applied in every folder); any
@@ -45,16 +45,15 @@ class HeldFolders {
   int Locate(const std::string& path, Place& place);
   // The folder a path names, a final link followed by the rule; held.
   int Folder(const std::string& path, int& fd);
+  // The descriptor of the folder `path` names when it is held already, else -1:
+  // what stands under its name then is no longer asked.
+  int HeldAt(const std::string& path);
   // Drops what is held at `path` and below: the program renamed or removed it.
   void Forget(const std::string& path);
 
  private:
   struct Held {
     int fd = -1;
-    // What the name in the folder above was when it was opened (the folder,
-    // or the link that led to it): another program may rename or replace it.
-    dev_t device = 0;
-    ino_t inode = 0;
   };
   struct Root {
     std::string path;

@@ -160,6 +160,7 @@ int PosixFiles::List(const std::string& directory, std::vector<DirectoryEntry>& 
 }
 
 int PosixFiles::Exists(const std::string& path) {
+  if (held_.HeldAt(path) >= 0) return 1;
   HeldFolders::Place place;
   struct stat st {};
   if (held_.Locate(path, place) == 0 &&
@@ -170,6 +171,7 @@ int PosixFiles::Exists(const std::string& path) {
 }
 
 int PosixFiles::IsDirectory(const std::string& path) {
+  if (held_.HeldAt(path) >= 0) return 1;
   HeldFolders::Place place;
   struct stat st {};
   if (held_.Locate(path, place) != 0 || StatusAt(place.folder, place.name, true, st) != 0) {
@@ -213,8 +215,14 @@ FileStatus StatusFrom(const struct stat& st) {
 }  // namespace
 
 int PosixFiles::StatusOf(const std::string& path, bool follow_links, FileStatus& status) {
-  HeldFolders::Place place;
   struct stat st {};
+  // A folder once walked to is the one its name stands for.
+  if (int held = held_.HeldAt(path); held >= 0) {
+    if (::fstat(held, &st) != 0) return -1;
+    status = StatusFrom(st);
+    return 0;
+  }
+  HeldFolders::Place place;
   if (held_.Locate(path, place) != 0) return -1;
   if (StatusAt(place.folder, place.name, follow_links, st) != 0) return -1;
   status = StatusFrom(st);

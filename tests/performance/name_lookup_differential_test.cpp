@@ -134,10 +134,11 @@ class ChangingGame {
     return AnyCase(folder.empty() ? base : folder + "\\" + base);
   }
 
-  // Another program creates, deletes or renames a name in some folder. The
+  // Another program creates, deletes or renames a file in some folder. The
   // index sees a change by the folder's times; one that leaves them as they
   // were (the same clock tick) counts from the folder's next change, so the
-  // next change is made here.
+  // next change is made here. Folders it leaves alone: once the program has
+  // walked to a folder it holds it, whatever is done to its name.
   void External() {
     std::vector<fs::path> folders = {tm_.dir.path()};
     for (const auto& entry : fs::recursive_directory_iterator(tm_.dir.path())) {
@@ -145,7 +146,9 @@ class ChangingGame {
     }
     const fs::path& folder = folders[static_cast<size_t>(random_.Below(int(folders.size())))];
     std::vector<fs::path> inside;
-    for (const auto& entry : fs::directory_iterator(folder)) inside.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!entry.is_directory()) inside.push_back(entry.path());
+    }
     struct stat before {};
     ::stat(folder.c_str(), &before);
     std::error_code ignored;
@@ -154,7 +157,7 @@ class ChangingGame {
       std::ofstream(folder / AnyCase(kNames[static_cast<size_t>(random_.Below(int(kNames.size())))])) << "x";
     } else {
       const fs::path& victim = inside[static_cast<size_t>(random_.Below(int(inside.size())))];
-      if (what == 1 && !fs::is_directory(victim)) {
+      if (what == 1) {
         fs::remove(victim, ignored);
       } else {
         fs::rename(victim, folder / AnyCase(victim.filename().string()), ignored);

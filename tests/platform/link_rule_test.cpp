@@ -123,33 +123,30 @@ TEST_F(LinkRule, AFolderSwappedForALinkAfterUseLeadsNowhereElse) {
   TempDir victims;
   fs::create_directory(tm.dir / "TrovData");
   tm.WriteFile("TrovData/Game1.dat", "GAME");
+  tm.WriteFile("TrovData/Game3.dat", "GAME");
   PutBytes(victims / "Game1.dat", "VICTIM");
+  PutBytes(victims / "Game3.dat", "VICTIM");
   tm.files.OpenRandom(1, "TrovData\\Game1.dat", 4);
   tm.files.Close(1);
-  ASSERT_TRUE(tm.files.Exists("TrovData\\Game1.dat"));
 
+  // The door's account moves the folder away and puts its link in its place.
   fs::rename(tm.dir / "TrovData", tm.dir / "Moved");
   PlantLink(victims.path(), tm.dir / "TrovData", kStranger);
-  const std::vector<std::function<void(Files&)>> after = {
-      [](Files& f) { f.OpenRandom(1, "TrovData\\Game1.dat", 4); },
-      [](Files& f) { f.OpenNewRandom(1, "TrovData\\Game2.dat", 4); },
-      [](Files& f) { f.Kill("TrovData\\Game1.dat"); },
-      [](Files& f) { f.KillPattern("TrovData\\Game*.dat"); },
-      [](Files& f) { f.Exists("TrovData\\Game1.dat"); },
-      [](Files& f) { FilesMatching(f, "TrovData", {"Game*.dat"}); },
-  };
-  for (size_t i = 0; i < after.size(); ++i) {
-    SCOPED_TRACE("operation " + std::to_string(i));
-    EXPECT_EQ(FailureCode([&] { after[i](tm.files); }), 75);
-    tm.files.CloseAll();
-  }
-  EXPECT_EQ(BytesOf(victims / "Game1.dat"), "VICTIM");
-  EXPECT_EQ(std::distance(fs::directory_iterator(victims.path()), {}), 1);
-
-  // A real folder put in its place is the game's folder from then on.
-  fs::remove(tm.dir / "TrovData");
-  fs::rename(tm.dir / "Moved", tm.dir / "TrovData");
+  tm.files.OpenRandom(1, "TrovData\\Game1.dat", 4);
+  tm.files.Put(1, 1, "OURS");
+  tm.files.Close(1);
+  tm.files.OpenNewRandom(1, "TrovData\\Game2.dat", 4);
+  tm.files.Close(1);
+  tm.files.Kill("TrovData\\Game3.dat");
+  EXPECT_EQ(tm.files.KillPattern("TrovData\\Game2.dat"), 1);
   EXPECT_TRUE(tm.files.Exists("TrovData\\Game1.dat"));
+
+  // Everything happened in the folder the program held, wherever it went.
+  EXPECT_EQ(BytesOf(tm.dir / "Moved" / "Game1.dat"), "OURS");
+  EXPECT_FALSE(fs::exists(tm.dir / "Moved" / "Game3.dat"));
+  EXPECT_EQ(BytesOf(victims / "Game1.dat"), "VICTIM");
+  EXPECT_EQ(BytesOf(victims / "Game3.dat"), "VICTIM");
+  EXPECT_EQ(std::distance(fs::directory_iterator(victims.path()), {}), 2);
 }
 
 TEST_F(LinkRule, AHardLinkIsWrittenOnlyWhenTheFileIsTheRunnersOwn) {
