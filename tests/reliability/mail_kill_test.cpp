@@ -59,6 +59,7 @@ std::string LogOfPlayers(int records) {
     user.LastDate = Today();
     user.Points = 5000;
     user.Level = 1;
+    user.MailWaiting = 1;  // a flag set without a letter stays so
     if (n > 1 && n % 8 == 0) user.Status = 0;
     users.push_back(user);
   }
@@ -71,15 +72,19 @@ struct MailFiles {
 };
 
 // `slots` index records, roughly `free_pct` of them free; every letter has a
-// topic and lines of its own, between players 1 to `players`.
+// topic and lines of its own, between the players in use among 1 to `players`.
 MailFiles LettersInSlots(int slots, int free_pct, int players) {
   MailFiles mail;
   unsigned state = 12345;
   auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  auto player = [&] {
+    int n = 1 + static_cast<int>(next()) % players;
+    return n > 1 && n % 8 == 0 ? n - 1 : n;  // LogOfPlayers' free records
+  };
   for (int k = 1; k <= slots; ++k) {
     test::IndexEntry entry{.in_use = static_cast<int>(next() % 100) < free_pct ? 0 : 1,
-                           .from_user = 1 + static_cast<int>(next()) % players,
-                           .to_user = 1 + static_cast<int>(next()) % players,
+                           .from_user = player(),
+                           .to_user = player(),
                            .from_name = "Sender", .to_name = "Addressee",
                            .topic = "Letter " + std::to_string(k)};
     mail.index += test::EntryBytes(test::InSlot(k, entry));
