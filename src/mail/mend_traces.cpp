@@ -161,7 +161,7 @@ std::string MendLine(const Trace& trace) {
   using Kind = Trace::Kind;
   switch (trace.kind) {
     case Kind::kLeftoverFile:
-      return "  Mended: " + DosName(trace) + " removed, left by a stopped run";
+      return "  Mended: removed leftover " + DosName(trace);
     case Kind::kLetterTwice:
       return "  Mended: slot " + std::to_string(trace.slot) +
              " freed, a second copy of the letter in slot " + std::to_string(trace.kept_slot);
