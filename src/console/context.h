@@ -32,6 +32,8 @@ struct Context {
   bool in_queue_low_routine = false;
   // The unattended purge deletes players idle more than this many days.
   int unattended_idle_days = 30;
+  // The traces of a stopped run are mended once a run, before its first write.
+  bool traces_mended = false;
 };
 
 // A routine's entry announcement for the error record.

@@ -27,6 +27,10 @@ inline constexpr std::int64_t kMaxMailTextBytes =
     kMaxLetterSlots * kLinesPerLetter * kMailLineRecordLength;
 inline constexpr std::string_view kMailIndexName = "MailCntl.dat";
 inline constexpr std::string_view kMailTextName = "Mail.dat";
+// The last slot whose line numbers fit the 16-bit FirstLine and LastLine.
+inline constexpr std::int64_t kMostLetters = 32767 / kLinesPerLetter;
+// The largest user number FromUser and ToUser hold.
+inline constexpr std::int64_t kLargestUserNumber = 32767;
 
 struct MailCntlRecord {
   std::int16_t InUse = 0;

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "data/user_log.h"
 #include "mail/letter_screen.h"
+#include "mail/mend_traces.h"
 #include "mail/send_mail.h"
 
 namespace trov {
@@ -59,6 +60,7 @@ BrowseEnd BrowseLetters(Context& cx, const BrowseSettings& settings) {
       } else {
         // The letter answered goes whether or not the answer was sent.
         if (key == LetterKey::kReply) SendMailToUser(cx, *settings.log_file, letter.FromUser);
+        MendTracesOnce(cx, settings.log_file);
         if (std::optional<std::int64_t> addressee = DeleteLetter(files, slot)) {
           ClearFlagOf(files, settings, *addressee);
           if (settings.ends_with_addressees_last_letter) {

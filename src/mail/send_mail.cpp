@@ -1,5 +1,6 @@
 #include "mail/send_mail.h"
 
+#include <algorithm>
 #include <exception>
 #include <span>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "data/mail_files.h"
 #include "data/user_log.h"
 #include "console/console.h"
+#include "mail/mend_traces.h"
+#include "platform/folder_files.h"
 #include "platform/failure.h"
 #include "platform/signals.h"
 
@@ -45,23 +48,39 @@ struct OpenMailFiles {
   }
 };
 
-// Copies written in one step: a stop loses at most these, and the slots of
-// the step's copies are mostly consecutive, so their lines and their index
-// records go down in a write or two each.
+// Copies written in one step: their slots are mostly consecutive, so their
+// lines and their index records go down in a write or two each.
 constexpr size_t kCopiesPerStep = 128;
 
-// A copy to each of `players` (ascending, within the log's first
-// `log_records`): the lines and index records of each run of consecutive
-// slots, then the players' flags, so every letter's lines come before its
-// index record and that before its flag. Returns where the next search for a
-// free slot starts: only the copies change the mail files while they stay
-// open, and none frees a slot. A copy that does not fit the index ends the
-// step with error 6 once those before it are written, flags and all.
+// Where the composer's notice goes: below its rows, so the form stays as drawn.
+constexpr int kNoticeRow = 20;
+
+// How many more letters the index can take: its free slots, then the slots
+// past its end, up to the last slot whose line numbers fit their fields.
+std::int64_t RoomForLetters(Files& files) {
+  std::string index = ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes).value_or("");
+  std::int64_t records = static_cast<std::int64_t>(index.size()) / kMailCntlRecordLength;
+  std::int64_t room = std::max<std::int64_t>(0, kMostLetters - records);
+  for (std::int64_t k = 1; k <= std::min(records, kMostLetters); ++k) {
+    if (!IsLetterInUse(std::string_view(index).substr(
+            static_cast<size_t>((k - 1) * kMailCntlRecordLength), kMailCntlRecordLength))) {
+      ++room;
+    }
+  }
+  return room;
+}
+
+void SayThereIsNoRoom(Context& cx, std::int64_t room, std::int64_t players) {
+  cx.m.screen.Locate(kNoticeRow, 1);
+  cx.m.screen.Print("  The mail index has room for " + std::to_string(room) + " copies, not " +
+                    std::to_string(players) + ": nothing was sent!");
+  Delay(cx, 3);
+}
+
 std::int64_t SendCopies(Context& cx, const OpenMailFiles& mail, int log_file,
                         std::int64_t log_records, const std::vector<std::int64_t>& players,
                         const ComposedLetter& letter, std::int64_t first_candidate) {
   Files& files = cx.m.files;
-  DeferSignals step;
   std::vector<std::int64_t> slots = AllocateSlots(
       files, mail.index, first_candidate, static_cast<std::int64_t>(players.size()));
   std::vector<LetterRun> runs;
@@ -98,12 +117,14 @@ void SendMailToUser(Context& cx, int log_file, std::int64_t user) {
   std::string name = ReadUser(cx.m.files, log_file, user).UserName;
   ComposedLetter letter = ComposeLetter(cx, name);
   if (letter.abandoned) return;
+  MendTracesOnce(cx, log_file);
   DeliverCopy(cx, log_file, user, name, letter);
 }
 
 void SendMailToAll(Context& cx) {
   ComposedLetter letter = ComposeLetter(cx, kAllPlayers);
   if (letter.abandoned) return;
+  MendTracesOnce(cx);
   Files& files = cx.m.files;
   int log_file = OpenUserLog(files);
   std::int64_t records = RecordCount(files, log_file);
@@ -117,21 +138,36 @@ void SendMailToAll(Context& cx) {
     files.Close(log_file);
     return;
   }
-  OpenMailFiles mail;
-  std::int64_t first_candidate = 1;
   std::vector<std::int64_t> players;
-  auto send_to_players = [&] {
-    mail.OpenIfClosed(files);
-    first_candidate = SendCopies(cx, mail, log_file, records, players, letter, first_candidate);
-    players.clear();
-  };
   WalkStatus(files, log_file, 1, records, [&](std::int64_t user, std::int16_t status) {
-    if (status != 1) return true;
-    players.push_back(user);
-    if (players.size() == kCopiesPerStep) send_to_players();
+    if (status == 1) players.push_back(user);
     return true;
   });
-  if (!players.empty()) send_to_players();
+  if (players.empty()) {
+    files.Close(log_file);
+    return;
+  }
+  std::int64_t room = RoomForLetters(files);
+  if (static_cast<std::int64_t>(players.size()) > room) {
+    files.Close(log_file);
+    SayThereIsNoRoom(cx, room, static_cast<std::int64_t>(players.size()));
+    return;
+  }
+  // A user number past the 16-bit field ends the run before the first copy.
+  if (players.back() > kLargestUserNumber) {
+    Raise(error_code::kOverflow, "user " + std::to_string(players.back()));
+  }
+  // The letter reaches every player or none: a signal waits for the last copy.
+  DeferSignals whole_letter;
+  OpenMailFiles mail;
+  mail.OpenIfClosed(files);
+  std::int64_t first_candidate = 1;
+  for (size_t first = 0; first < players.size(); first += kCopiesPerStep) {
+    std::vector<std::int64_t> step(
+        players.begin() + static_cast<std::ptrdiff_t>(first),
+        players.begin() + static_cast<std::ptrdiff_t>(std::min(players.size(), first + kCopiesPerStep)));
+    first_candidate = SendCopies(cx, mail, log_file, records, step, letter, first_candidate);
+  }
   mail.CloseIfOpen(files);
   files.Close(log_file);
 }

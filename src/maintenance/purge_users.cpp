@@ -13,6 +13,7 @@
 #include "data/user_record.h"
 #include "mail/compress_mail.h"
 #include "mail/mail_letter_map.h"
+#include "mail/mend_traces.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "maintenance/unattended_purge.h"
@@ -171,6 +172,8 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   if (user_count < 1) {
     CloseLog(run);
     BackUp(run, BackupScope::kEveryDat);
+    // The players' files all go; only the work files beside them are left to mend.
+    MendTraces(cx, FindTraces(files, TraceScope::kFilesOnly));
     KillAllUserData(cx, "  No Users Found .... Killing all User Data Files");
     return;
   }
@@ -187,9 +190,13 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
     RefuseToDeleteEveryPlayer(run, plan.players);
     return;
   }
-  if (!plan.doomed.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
+  std::vector<Trace> traces = FindTraces(files);
+  if (!plan.doomed.empty() || !traces.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
     BackUp(run, plan.DeletesEveryPlayer() ? BackupScope::kEveryDat : BackupScope::kPlayerFiles);
   }
+  MendTraces(cx, traces, run.log_file);
+  // A second copy freed is no letter removed.
+  if (!traces.empty()) run.outcome.letters_before = LettersInUse(MailIndex(files));
   DeletePlayers(run, plan.doomed);
   AfterDeletions(run);
 }

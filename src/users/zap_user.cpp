@@ -6,6 +6,7 @@
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "mail/compress_mail.h"
+#include "mail/mend_traces.h"
 #include "platform/signals.h"
 #include "console/console.h"
 
@@ -35,7 +36,11 @@ bool SysopSaysZap(Context& cx, const std::string& name) {
 void ZapUser(Context& cx, int log_file, const std::int64_t record, MailLetterMap* letters) {
   Files& files = cx.m.files;
   std::string name = TrimRight(ReadUser(files, log_file, record).UserName);
-  if (cx.state.AutoMode != 1 && !SysopSaysZap(cx, name)) return;
+  if (cx.state.AutoMode != 1) {
+    if (!SysopSaysZap(cx, name)) return;
+    // The purge mends before its deletions; the review's zap does so here.
+    MendTracesOnce(cx, log_file);
+  }
 
   // What hangs off the record goes before the record: stopped at any step,
   // the log still holds the player (perhaps with fewer letters and no memory

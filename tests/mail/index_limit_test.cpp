@@ -1,13 +1,21 @@
 // The index's limit: slot 4,682 would need line records 32,768 to 32,774,
-// which FirstLine and LastLine (16-bit) cannot hold. Such a letter ends the
-// program with error 6 before any byte of it is written.
+// which FirstLine and LastLine (16-bit) cannot hold. A letter to all that
+// would need such a slot for any copy sends none and says how many copies
+// there is room for; one letter to one player at a full index is error 6
+// before any byte of it is written.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
+#include <vector>
 
+#include "data/user_log.h"
 #include "mail/hand_made_mail.h"
 #include "mail/send_mail.h"
+#include "platform/cp437.h"
 #include "platform/failure.h"
 #include "shell/error_record.h"
 #include "support/test_machine.h"
@@ -21,64 +29,110 @@ using test::InSlot;
 using test::LinesBytes;
 using test::TestMachine;
 using test::UserBytes;
+using test::WithMailWaiting;
 
-// `letters` slots in use, each with its seven lines.
-void WriteIndex(TestMachine& tm, int letters, std::string& index, std::string& text) {
+// `letters` slots, each with its seven lines; the slots in `free` are free.
+// Every letter is Wren's and a letter of its own.
+void WriteIndex(TestMachine& tm, int letters, const std::vector<int>& free, std::string& index,
+                std::string& text) {
   for (int k = 1; k <= letters; ++k) {
-    index += EntryBytes(InSlot(k, IndexEntry{.to_user = 2, .to_name = "Wren", .topic = "Old"}));
-    text += LinesBytes({"old letter"});
+    bool is_free = std::find(free.begin(), free.end(), k) != free.end();
+    index += EntryBytes(InSlot(k, IndexEntry{.in_use = is_free ? 0 : 1, .to_user = 2,
+                                             .to_name = "Wren",
+                                             .topic = "Old " + std::to_string(k)}));
+    text += LinesBytes({"old letter " + std::to_string(k)});
   }
   tm.WriteFile("MailCntl.dat", index);
   tm.WriteFile("Mail.dat", text);
 }
 
-// The failure reaches the error record as the program's one failure path writes it.
-std::array<std::string, 7> SendAndRecord(TestMachine& tm) {
-  tm.keyboard.Type("Notice\rThe well is dry.\r/M\r");
-  try {
-    SendMailToAll(tm.cx);
-  } catch (const Failure& failure) {
-    return WriteErrorRecord(tm.cx, failure).lines;
-  }
-  ADD_FAILURE() << "sending raised no failure";
-  return {};
+// The sysop, then `players - 1` players, Wren (2) with her flag up.
+std::string LogOf(int players) {
+  std::string log = UserBytes(1, "SYSOP", 0, 1);
+  for (int n = 2; n <= players; ++n) log += UserBytes(1, n == 2 ? "Wren" : "Player", 1, n);
+  return log;
 }
 
-TEST(IndexLimit, AFullIndexEndsInOverflowWithTheMailFilesAsTheyWere) {
+std::string Row(TestMachine& tm, int row) { return Cp437ToUtf8(tm.screen.RowText(row)); }
+
+struct LimitCase {
+  const char* name;
+  int letters;
+  std::vector<int> free;
+  int players;
+  const char* notice;  // nullptr: every copy is sent
+};
+
+const LimitCase kCases[] = {
+    {"a full index", 4681, {}, 2,
+     "  The mail index has room for 0 copies, not 2: nothing was sent!"},
+    {"one slot short", 4679, {}, 3,
+     "  The mail index has room for 2 copies, not 3: nothing was sent!"},
+    {"a free slot among the letters makes the room", 4679, {5}, 3, nullptr},
+};
+
+class IndexLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(IndexLimit, ALetterToAllIsSentToEveryPlayerOrToNone) {
+  const LimitCase& c = GetParam();
   TestMachine tm;
   tm.cx.state.SysopNumber = 1;
   std::string index, text;
-  WriteIndex(tm, 4681, index, text);
-  std::string log = UserBytes(1, "SYSOP", 0, 1) + UserBytes(1, "Wren", 1, 2);
+  WriteIndex(tm, c.letters, c.free, index, text);
+  const std::string log = LogOf(c.players);
   tm.WriteFile("Trov.Log", log);
+  tm.keyboard.Type("Notice\rThe well is dry.\r/M\r");
 
-  std::array<std::string, 7> record = SendAndRecord(tm);
+  SendMailToAll(tm.cx);
 
+  if (c.notice) {
+    EXPECT_EQ(tm.ReadFile("MailCntl.dat"), index);
+    EXPECT_EQ(tm.ReadFile("Mail.dat"), text);
+    EXPECT_EQ(tm.ReadFile("Trov.Log"), log);
+    EXPECT_EQ(Row(tm, 20), test::Padded(c.notice, 80));
+    // The form above it stays as drawn.
+    EXPECT_EQ(Row(tm, 18), test::Padded("      Choice => /MAIL or /QUIT and/or <CR> <= Indexs one line", 80));
+    EXPECT_EQ(Row(tm, 19), std::string(80, ' '));
+    return;
+  }
+  const std::string copies = tm.ReadFile("MailCntl.dat");
+  ASSERT_EQ(copies.size(), 4681u * 118);
+  int sent = 0;
+  for (int k = 1; k <= 4681; ++k) sent += copies.substr((k - 1) * 118 + 37, 22) == "All Lost Trov Players!";
+  EXPECT_EQ(sent, c.players);
+  EXPECT_EQ(copies.substr(4 * 118 + 37, 22), "All Lost Trov Players!");  // slot 5
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IndexLimit, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name)) {
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           }
+                           return name;
+                         });
+
+TEST(IndexLimitOneLetter, AFullIndexEndsInOverflowWithTheMailFilesAsTheyWere) {
+  TestMachine tm;
+  tm.cx.state.SysopNumber = 1;
+  std::string index, text;
+  WriteIndex(tm, 4681, {}, index, text);
+  const std::string log = LogOf(2);
+  tm.WriteFile("Trov.Log", log);
+  int log_file = OpenUserLog(tm.files);
+  tm.keyboard.Type("Notice\rThe well is dry.\r/M\r");
+  std::array<std::string, 7> record;
+  try {
+    SendMailToUser(tm.cx, log_file, 2);
+    ADD_FAILURE() << "sending raised no failure";
+  } catch (const Failure& failure) {
+    record = WriteErrorRecord(tm.cx, failure).lines;
+  }
+  tm.files.CloseAll();
   EXPECT_EQ(record[5], "  Runtime Reported --- Error #= 6 ..... Overflow");
   EXPECT_EQ(tm.ReadFile("MailCntl.dat"), index);
   EXPECT_EQ(tm.ReadFile("Mail.dat"), text);
-  EXPECT_EQ(tm.ReadFile("Trov.Log"), log);  // no MailWaiting set for the copy never written
-}
-
-// One slot left: the first player's copy takes slot 4,681 (lines 32,761 to
-// 32,767); the second player's would need slot 4,682 and is not begun.
-TEST(IndexLimit, TheCopiesBeforeTheLimitStayAndTheNextIsNotBegun) {
-  TestMachine tm;
-  tm.cx.state.SysopNumber = 1;
-  std::string index, text;
-  WriteIndex(tm, 4680, index, text);
-  std::string sysop = UserBytes(1, "SYSOP", 0, 1);
-  std::string wren = UserBytes(1, "Wren", 1, 2);
-  tm.WriteFile("Trov.Log", sysop + wren);
-
-  std::array<std::string, 7> record = SendAndRecord(tm);
-
-  EXPECT_EQ(record[5], "  Runtime Reported --- Error #= 6 ..... Overflow");
-  IndexEntry copy{.from_user = 1, .to_user = 1, .to_name = "All Lost Trov Players!",
-                  .topic = "Notice"};
-  EXPECT_EQ(tm.ReadFile("MailCntl.dat"), index + EntryBytes(InSlot(4681, copy)));
-  EXPECT_EQ(tm.ReadFile("Mail.dat"), text + LinesBytes({"The well is dry."}));
-  EXPECT_EQ(tm.ReadFile("Trov.Log"), test::WithMailWaiting(sysop, 1) + wren);
+  EXPECT_EQ(tm.ReadFile("Trov.Log"), log);
 }
 
 }  // namespace

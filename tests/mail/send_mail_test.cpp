@@ -120,7 +120,8 @@ TEST(SendMailToAll, AFlagIsSetOnTheRecordAsTheGameLeftIt) {
 TEST(SendMailToUser, UsesTheFreeSlotAndTheNameWithItsBlanks) {
   TestMachine tm;
   tm.cx.state.SysopNumber = 4;
-  std::string log = UserBytes(1, "Bilbo", 0, 1) + UserBytes(1, "Frodo", 0, 2) +
+  // The letters are Bilbo's, whose flag is up.
+  std::string log = UserBytes(1, "Bilbo", 1, 1) + UserBytes(1, "Frodo", 0, 2) +
                     UserBytes(1, "Sam", 1, 3) + UserBytes(1, "SYSOP", 0, 4);
   tm.WriteFile("Trov.Log", log);
   std::string index;

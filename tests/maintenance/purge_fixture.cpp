@@ -23,8 +23,13 @@ void WriteGame(TestMachine& tm, const std::vector<GamePlayer>& players,
   std::filesystem::create_directories(tm.dir / "TrovData");
   tm.WriteFile("Trov.CFG", kPurgeConfig);
   std::string log;
-  for (const GamePlayer& p : players) {
+  for (size_t u = 1; u <= players.size(); ++u) {
+    const GamePlayer& p = players[u - 1];
     UserRecord r = NewUserRecord();
+    // As the game keeps it: the flag is up while a letter waits.
+    for (const GameLetter& l : letters) {
+      if (l.in_use == 1 && l.to == static_cast<int>(u)) r.MailWaiting = 1;
+    }
     r.UserName = p.name;
     r.LastDate = p.last_date;
     r.LastTime = "10:00:00";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
@@ -286,6 +287,36 @@ TEST(PurgeBackup, ADataFileThatIsNoFileStopsThePurgeBeforeItsFirstWrite) {
       }
     }
   }
+}
+
+// A compaction pass stopped with letter 2 in the hole at slot 1 and still in
+// slot 2: the next purge backs the files up, reports the mend and keeps one.
+TEST(PurgeBackup, AMendIsAWriteBackedUpFirstAndReportedInItsLine) {
+  TestMachine tm;
+  WriteGame(tm, {{"Stays", "12-20-2026"}, {"Also", "12-21-2026"}}, {{0, 1, 2}, {1, 1, 2}});
+  std::string index = tm.ReadFile("MailCntl.dat");
+  std::string text = tm.ReadFile("Mail.dat");
+  std::string moved = index.substr(118, 118);
+  moved.replace(114, 4, std::string("\x01\x00\x07\x00", 4));
+  tm.WriteFile("MailCntl.dat", moved + index.substr(118));
+  tm.WriteFile("Mail.dat", text.substr(7 * 57) + text.substr(7 * 57));
+  const FileTree stopped = GameTree(tm);
+  SetSystemLogWriter([](int, const std::string&) {});
+  StderrCapture err;
+  tm.cx.state.AutoMode = 1;
+  std::vector<std::string> report = Transcript(tm, [&] { EXPECT_EQ(RunUnattendedPurge(tm.cx), 0); });
+  SetSystemLogWriter(nullptr);
+
+  EXPECT_NE(std::find(report.begin(), report.end(),
+                      "  Mended: slot 2 freed, a second copy of the letter in slot 1"),
+            report.end());
+  EXPECT_EQ(tm.ReadFile("MailCntl.dat"), moved);
+  EXPECT_EQ(tm.ReadFile("Mail.dat"), text.substr(7 * 57));
+  std::vector<std::string> stamps = BackupStamps(tm);
+  ASSERT_EQ(stamps.size(), 1u);
+  FileTree backup = BackupTree(tm, stamps[0]);
+  EXPECT_EQ(backup["MailCntl.dat"], stopped.at("MailCntl.dat"));
+  EXPECT_EQ(backup["Mail.dat"], stopped.at("Mail.dat"));
 }
 
 void WriteOldBackups(TestMachine& tm, const std::vector<std::string>& stamps) {

@@ -16,6 +16,7 @@
 #include "reliability/fault_game.h"
 #include "reliability/fault_host.h"
 #include "reliability/mail_letters.h"
+#include "reliability/next_run.h"
 #include "shell/error_record.h"
 #include "shell/error_trap.h"
 #include "shell/start_up.h"
@@ -179,7 +180,29 @@ std::string RecordProblems(const RunResult& run, const HostError& e) {
 struct SweepCount {
   int injected = 0;
   int survived = 0;
+  int next_runs = 0;    // stopped states purged again
+  int with_traces = 0;  // of them, states a stop had left traces in
 };
+
+// The files a run is judged by: the game's own, without the backups and the error record.
+FileTree GameFiles(FileTree tree) {
+  std::erase_if(tree, [](const auto& entry) {
+    return entry.first.rfind("TrovBackup", 0) == 0 || entry.first == kErrorFileName;
+  });
+  return tree;
+}
+
+std::string Differences(const FileTree& got, const FileTree& wanted) {
+  std::string names;
+  for (const auto& [name, bytes] : got) {
+    auto it = wanted.find(name);
+    if (it == wanted.end() || it->second != bytes) names += " " + name;
+  }
+  for (const auto& [name, bytes] : wanted) {
+    if (!got.count(name)) names += " " + name + " (missing)";
+  }
+  return names;
+}
 
 class FaultSweep : public testing::TestWithParam<Scenario> {};
 
@@ -216,12 +239,36 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
                   << test::HostCallName(clean.calls[static_cast<size_t>(k - 1)])
                   << "):" << problems << "\n" << run.screen;
   };
+  // The next unattended run after a stop mends what it left: no trace
+  // remains, and after a purge or a compaction the game is as the
+  // uninterrupted run left it.
+  const FileTree whole_game = GameFiles(clean.after);
+  auto next_run_problems = [&](const FileTree& stopped) {
+    ++count.next_runs;
+    if (!test::TracesLeft(stopped).empty()) ++count.with_traces;
+    test::NextRun next = test::PurgedAgain(stopped, false);
+    std::string problems;
+    if (next.status != 0) problems += " the next run ended with " + std::to_string(next.status) + ";";
+    std::string traces = test::TracesLeft(next.after);
+    if (!traces.empty()) problems += " after the next run:" + traces;
+    if (s.unattended) {
+      std::string differ = Differences(GameFiles(next.after), whole_game);
+      if (!differ.empty()) problems += " after the next run unlike a whole run:" + differ;
+    }
+    return problems;
+  };
   for (int k = first; k <= last; ++k) {
     for (const HostError& e : kErrors) {
       RunResult run = RunScenario(s, keys, k, e.error, FaultKind::kOnce);
       std::string problems = RecordProblems(run, e);
       std::string unsettled = UnsettledFiles(run, false);
       if (!unsettled.empty()) problems += " left changed:" + unsettled;
+      if (e.error == EIO) {
+        std::string killed = next_run_problems(run.at_fault);
+        if (!killed.empty()) problems += " killed there," + killed;
+        std::string failed = next_run_problems(run.after);
+        if (!failed.empty()) problems += " failed there," + failed;
+      }
       judge(run, problems, k, e.name);
     }
     if (clean.calls[static_cast<size_t>(k - 1)] == HostCall::kWrite) {
@@ -247,11 +294,15 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
       }
       std::string unsettled = UnsettledFiles(run, true);
       if (!unsettled.empty()) problems += " left changed:" + unsettled;
+      std::string next = next_run_problems(run.after);
+      if (!next.empty()) problems += " disk gone there," + next;
       judge(run, problems, k, "failing disk");
     }
   }
   std::cout << "[ sweep    ] " << s.name << ": calls " << first << " to " << last << ", "
-            << count.injected << " faults injected, " << count.survived << " survived\n";
+            << count.injected << " faults injected, " << count.survived << " survived; "
+            << count.next_runs << " stopped states purged again, " << count.with_traces
+            << " of them with traces, each mended\n";
   RecordProperty("faults_injected", count.injected);
   RecordProperty("faults_survived", count.survived);
 }

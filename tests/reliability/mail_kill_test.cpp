@@ -25,7 +25,9 @@
 #include "data/user_record.h"
 #include "mail/hand_made_mail.h"
 #include "mail/send_mail.h"
+#include "platform/signals.h"
 #include "reliability/mail_letters.h"
+#include "reliability/next_run.h"
 #include "support/test_machine.h"
 #include "users/review_fixture.h"
 
@@ -37,10 +39,9 @@ using Clock = std::chrono::steady_clock;
 using test::MailLetters;
 using test::TestMachine;
 
-// Moments spread evenly over each writing; every fifth killed compaction is
-// run again to its end, which takes about as long as a whole one.
+// Moments spread evenly over each writing; every killed game is run again to
+// its end, which takes about as long as a whole one.
 constexpr int kKillPoints = 20;
-constexpr int kRunAgainEvery = 5;
 
 std::string Today() {
   std::time_t now = std::time(nullptr);
@@ -59,6 +60,7 @@ std::string LogOfPlayers(int records) {
     user.LastDate = Today();
     user.Points = 5000;
     user.Level = 1;
+    user.MailWaiting = 1;  // a flag set without a letter stays so
     if (n > 1 && n % 8 == 0) user.Status = 0;
     users.push_back(user);
   }
@@ -71,15 +73,19 @@ struct MailFiles {
 };
 
 // `slots` index records, roughly `free_pct` of them free; every letter has a
-// topic and lines of its own, between players 1 to `players`.
+// topic and lines of its own, between the players in use among 1 to `players`.
 MailFiles LettersInSlots(int slots, int free_pct, int players) {
   MailFiles mail;
   unsigned state = 12345;
   auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  auto player = [&] {
+    int n = 1 + static_cast<int>(next()) % players;
+    return n > 1 && n % 8 == 0 ? n - 1 : n;  // LogOfPlayers' free records
+  };
   for (int k = 1; k <= slots; ++k) {
     test::IndexEntry entry{.in_use = static_cast<int>(next() % 100) < free_pct ? 0 : 1,
-                           .from_user = 1 + static_cast<int>(next()) % players,
-                           .to_user = 1 + static_cast<int>(next()) % players,
+                           .from_user = player(),
+                           .to_user = player(),
                            .from_name = "Sender", .to_name = "Addressee",
                            .topic = "Letter " + std::to_string(k)};
     mail.index += test::EntryBytes(test::InSlot(k, entry));
@@ -139,8 +145,10 @@ double SecondsSince(Clock::time_point start) {
 }
 
 // Waits for the child; kills it `kill_after_s` after a mail file first
-// changed (never, when negative).
-Watched Watch(pid_t child, const fs::path& dir, Clock::time_point start, double kill_after_s) {
+// changed (never, when negative). Another signal than SIGKILL is sent twice,
+// a fifth of a millisecond apart.
+Watched Watch(pid_t child, const fs::path& dir, Clock::time_point start, double kill_after_s,
+              int signal_number = SIGKILL) {
   Watched run;
   const MailStamp before = StampOf(dir);
   int status = 0;
@@ -160,7 +168,11 @@ Watched Watch(pid_t child, const fs::path& dir, Clock::time_point start, double 
     std::this_thread::sleep_until(
         start + std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(run.first_write_s + kill_after_s)));
-    kill(child, SIGKILL);  // one that has just ended is not yet reaped, so its number is still ours
+    kill(child, signal_number);  // one that has just ended is not yet reaped, so its number is still ours
+    if (signal_number != SIGKILL) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      kill(child, signal_number);
+    }
   }
   while (waitpid(child, &status, WNOHANG) != child) {
     if (SecondsSince(start) > 30) {
@@ -215,9 +227,11 @@ size_t StandingTwice(const MailLetters& letters) {
   return twice;
 }
 
+const std::string kConfig = "The Trov\r\n0\r\n300\r\n60\r\n1\r\nSysop Sam\r\n1\r\n40\r\n1\r\n"
+                           "08:00\r\n22:00\r\n1\r\n0\r\n0\r\n2400\r\n";
+
 TEST(MailKill, ACompactionKilledAnywhereLosesNoLetterAndTheNextRunFinishesIt) {
-  const std::string config = "The Trov\r\n0\r\n300\r\n60\r\n1\r\nSysop Sam\r\n1\r\n40\r\n1\r\n"
-                             "08:00\r\n22:00\r\n1\r\n0\r\n0\r\n2400\r\n";
+  const std::string& config = kConfig;
   const std::string log = LogOfPlayers(50);
   const MailFiles mail = LettersInSlots(4600, 35, 50);
   auto lay_out = [&](const test::TempDir& dir) {
@@ -259,7 +273,6 @@ TEST(MailKill, ACompactionKilledAnywhereLosesNoLetterAndTheNextRunFinishesIt) {
     EXPECT_EQ(test::MailProblems(before, whole, at_kill), "")
         << "killed after " << run.end_s << " s";
 
-    if (i % kRunAgainEvery != kRunAgainEvery - 1) continue;
     ++runs_again;
     Watched next = RunProgram(dir.path(), -1);
     EXPECT_EQ(next.status, 0);
@@ -267,6 +280,8 @@ TEST(MailKill, ACompactionKilledAnywhereLosesNoLetterAndTheNextRunFinishesIt) {
     EXPECT_EQ(test::MailProblems(before, whole, after), "")
         << "the run after a kill at " << run.end_s << " s";
     EXPECT_EQ(LooseEnds(dir.path()), "") << "the run after a kill at " << run.end_s << " s";
+    EXPECT_EQ(test::TracesLeft(test::TreeOf(dir.path())), "")
+        << "the run after a kill at " << run.end_s << " s";
     twice_after += static_cast<int>(StandingTwice(after));
   }
   std::cout << "[ kills    ] compaction of " << mail.index.size() / 118 << " slots ("
@@ -329,7 +344,7 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
   // kill may land after it has ended, so further rounds follow until half a
   // round's kills have struck it.
   constexpr int kMostRounds = 3;
-  int mid_send = 0, kill_points = 0;
+  int mid_send = 0, kill_points = 0, runs_again = 0;
   for (int round = 0; round < kMostRounds && mid_send < kKillPoints / 2; ++round) {
     for (int i = 0; i < kKillPoints; ++i, ++kill_points) {
       TestMachine tm;
@@ -342,13 +357,83 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
       if (written && copies < all_copies) ++mid_send;
       EXPECT_EQ(test::MailProblems(before, whole, at_kill), "")
           << "killed after " << run.end_s << " s, " << copies << " copies written";
+      // The next nightly run gives every copy its flag.
+      tm.WriteFile("Trov.CFG", kConfig);
+      EXPECT_EQ(RunProgram(tm.dir.path(), -1).status, 0);
+      EXPECT_EQ(test::TracesLeft(test::TreeOf(tm.dir.path())), "")
+          << "the run after a kill at " << run.end_s << " s, " << copies << " copies written";
+      ++runs_again;
     }
   }
   std::cout << "[ kills    ] letter to " << all_copies
             << " players over an index of " << mail.index.size() / 118 << " slots (" << span_s
             << " s of writing): " << kill_points << " kill points, " << mid_send
-            << " struck the sending\n";
+            << " struck the sending; " << runs_again << " killed games purged again\n";
   EXPECT_GE(mid_send, kKillPoints / 2) << "the kills missed the sending";
+}
+
+// The host of the signal sweep: each write waits a quarter of a millisecond first, so the
+// few milliseconds of a letter to all become a span a signal can be aimed at.
+class SlowWrites : public PosixFiles {
+ public:
+  ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
+    return PosixFiles::WriteAt(fd, buffer, size, offset);
+  }
+};
+
+TEST(MailKill, SignalsDuringALetterToAllEndTheProgramOnlyAfterTheLastCopy) {
+  const std::string log = LogOfPlayers(2800);
+  const MailFiles mail = LettersInSlots(1000, 15, 2800);
+  const size_t letters_before = test::LettersOf(mail.index, mail.text).slots_of.size();
+  // The letter is sent from a child process with the program's handlers, on
+  // the real disk; what the program does once the sending returns (its next
+  // wait ends it) is the child's ThrowIfSignalled.
+  auto send = [&](double signal_after_s) {
+    SlowWrites host;
+    TestMachine tm(host);
+    tm.WriteFile("Trov.Log", log);
+    tm.WriteFile("MailCntl.dat", mail.index);
+    tm.WriteFile("Mail.dat", mail.text);
+    tm.cx.state.SysopNumber = 1;
+    tm.keyboard.Type("Signal test\rTo every player, one copy each./M\r");
+    Clock::time_point start = Clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+      InstallSignalHandlers("");
+      try {
+        SendMailToAll(tm.cx);
+        ThrowIfSignalled();
+      } catch (const Interrupted& interrupted) {
+        _exit(128 + interrupted.signal_number());
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    Watched run = Watch(child, tm.dir.path(), start, signal_after_s, SIGTERM);
+    const size_t copies = LettersIn(tm.dir.path()).slots_of.size() - letters_before;
+    return std::pair{run, copies};
+  };
+
+  auto [clean, all_copies] = send(-1);
+  ASSERT_EQ(clean.status, 0);
+  ASSERT_GE(clean.first_write_s, 0);
+  ASSERT_GT(all_copies, 2000u);
+  const double span_s = clean.end_s - clean.first_write_s;
+
+  int signalled = 0;
+  for (int i = 0; i < kKillPoints; ++i) {
+    auto [run, copies] = send(KillDelay(i, kKillPoints, span_s));
+    if (run.status != 128 + SIGTERM) continue;  // it ended before the signals came
+    ++signalled;
+    EXPECT_EQ(copies, all_copies) << "two SIGTERMs " << run.end_s - run.first_write_s
+                                  << " s into the writing ended it after " << copies << " copies";
+  }
+  std::cout << "[ signals  ] letter to " << all_copies << " players (" << span_s
+            << " s of slowed writing): " << kKillPoints << " moments, " << signalled
+            << " ended by two SIGTERMs, each after the last copy\n";
+  EXPECT_GE(signalled, kKillPoints / 2) << "the signals missed the sending";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "reliability/fault_game.h"
 #include "reliability/fault_host.h"
 #include "reliability/mail_letters.h"
+#include "reliability/next_run.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -128,7 +129,7 @@ TEST(SendSweep, StoppedAtAnyFileCallEveryLetterIsWholeAndEveryNewFlagHasOne) {
   ASSERT_NE(FileOf(clean.stopped.after, "Trov.Log"), kLog);
 
   const int calls = static_cast<int>(clean.calls.size());
-  int faults = 0, mid_send = 0;
+  int faults = 0, mid_send = 0, next_runs = 0;
   for (int k = 1; k <= calls; ++k) {
     const HostCall call = clean.calls[static_cast<size_t>(k - 1)];
     std::vector<std::pair<FaultKind, int>> kinds = {{FaultKind::kOnce, ENOSPC},
@@ -144,6 +145,11 @@ TEST(SendSweep, StoppedAtAnyFileCallEveryLetterIsWholeAndEveryNewFlagHasOne) {
         const char* when = tree == &run.stopped.at_kill ? "killed there" : "failed there";
         EXPECT_EQ(test::MailProblems(before, whole, test::LettersOf(*tree)), "") << when;
         EXPECT_EQ(LogProblems(*tree), "") << when;
+        // The next purge sets the flags the stop left behind its copies.
+        test::NextRun next = test::PurgedAgain(*tree, true);
+        EXPECT_EQ(next.status, 0) << when;
+        EXPECT_EQ(test::TracesLeft(next.after), "") << when << ", then purged";
+        ++next_runs;
       }
       size_t copies = test::LettersOf(run.stopped.at_kill).slots_of.size() - before.slots_of.size();
       if (copies > 0 && copies < all_copies) ++mid_send;
@@ -151,7 +157,8 @@ TEST(SendSweep, StoppedAtAnyFileCallEveryLetterIsWholeAndEveryNewFlagHasOne) {
     }
   }
   std::cout << "[ sweep    ] SendToAll: " << calls << " file calls, " << faults
-            << " faults injected, " << mid_send << " struck with part of the copies written\n";
+            << " faults injected, " << mid_send << " struck with part of the copies written; "
+            << next_runs << " stopped states purged again\n";
   EXPECT_GT(mid_send, faults / 2) << "the faults missed the copies";
 }
 

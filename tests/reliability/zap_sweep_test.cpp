@@ -16,6 +16,7 @@
 #include "platform/dos_names.h"
 #include "reliability/fault_game.h"
 #include "reliability/fault_host.h"
+#include "reliability/next_run.h"
 #include "support/failure_code.h"
 #include "support/test_machine.h"
 #include "users/zap_user.h"
@@ -142,6 +143,12 @@ TEST(ZapSweep, StoppedAtAnyFileCallThePlayerIsWholeOrGoneWithoutTrace) {
       EXPECT_NE(run.code, 0) << "a failed call went unnoticed";
       EXPECT_EQ(Disagreements(run.at_fault), "") << "killed there";
       EXPECT_EQ(Disagreements(run.after), "") << "failed there";
+      for (const FileTree* tree : {&run.at_fault, &run.after}) {
+        test::NextRun next = test::PurgedAgain(*tree, true);
+        EXPECT_EQ(next.status, 0);
+        EXPECT_EQ(test::TracesLeft(next.after), "")
+            << (tree == &run.at_fault ? "killed there" : "failed there") << ", then purged";
+      }
       ++faults;
     }
   }
