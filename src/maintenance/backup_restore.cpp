@@ -164,6 +164,18 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
                     "program's; nothing was restored");
     return kExitFailure;
   }
+  // The letters' index and their text are copied together or not at all: one
+  // without the other is a backup that lost a file, and putting it back
+  // would delete the live one that has no pair.
+  bool has_index = !FilesMatching(files, InBackups(stamp), {kMailIndexName}).empty();
+  bool has_text = !FilesMatching(files, InBackups(stamp), {kMailTextName}).empty();
+  if (has_index != has_text) {
+    const std::string held(has_index ? kMailIndexName : kMailTextName);
+    const std::string lost(has_index ? kMailTextName : kMailIndexName);
+    WriteStderrLine("trovutil: TrovBackup/" + stamp + " holds " + held + " without " + lost +
+                    ", which go together, so it is not whole; nothing was restored");
+    return kExitFailure;
+  }
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
   // Whatever a restore may overwrite or remove is in this one.
   std::string undo = MakeBackup(files, cx.m.clock, BackupScope::kEveryDat);

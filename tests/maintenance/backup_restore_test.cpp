@@ -300,18 +300,43 @@ TEST_F(Restore, AFileSwappedForALinkAfterTheLookIsNotFollowed) {
   EXPECT_EQ(game(), before);
 }
 
-TEST_F(Restore, AFolderWithoutTrovLogIsNoBackupAndNothingChanges) {
-  PurgedGame g;
-  fs::remove(g.backup / "Trov.Log");
-  FileTree before = TreeOf(g.tm.dir.path());
-  StderrCapture err;
-  EXPECT_EQ(RestoreBackup(g.tm.cx, kStamp), 1);
-  EXPECT_EQ(TreeOf(g.tm.dir.path()), before);
-  std::vector<std::string> lines = err.Lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], std::string("trovutil: TrovBackup/") + kStamp +
-                          " holds no Trov.Log, which every backup holds, so it is no backup of "
-                          "this program's; nothing was restored");
+TEST_F(Restore, ABackupFolderThatIsNotWholeIsRefusedAndNothingChanges) {
+  const std::string no_log = std::string("trovutil: TrovBackup/") + kStamp +
+                             " holds no Trov.Log, which every backup holds, so it is no backup of "
+                             "this program's; nothing was restored";
+  auto unpaired = [](const char* held, const char* lost) {
+    return std::string("trovutil: TrovBackup/") + kStamp + " holds " + held + " without " + lost +
+           ", which go together, so it is not whole; nothing was restored";
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& backup)> damage;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no Trov.Log", [](const fs::path& b) { fs::remove(b / "Trov.Log"); }, no_log},
+      {"empty",
+       [](const fs::path& b) {
+         for (const auto& entry : fs::directory_iterator(b)) fs::remove_all(entry.path());
+       },
+       no_log},
+      {"no MailCntl.dat", [](const fs::path& b) { fs::remove(b / "MailCntl.dat"); },
+       unpaired("Mail.dat", "MailCntl.dat")},
+      {"no Mail.dat", [](const fs::path& b) { fs::remove(b / "Mail.dat"); },
+       unpaired("MailCntl.dat", "Mail.dat")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PurgedGame g;
+    c.damage(g.backup);
+    FileTree before = TreeOf(g.tm.dir.path());
+    StderrCapture err;
+    EXPECT_EQ(RestoreBackup(g.tm.cx, kStamp), 1);
+    EXPECT_EQ(TreeOf(g.tm.dir.path()), before);
+    std::vector<std::string> lines = err.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], c.message);
+  }
 }
 
 TEST_F(Restore, CopiesAStoppedRunLeftGoAndTheRestoredFilesKeepTheRightsOfThoseTheyReplace) {
@@ -334,7 +359,7 @@ TEST_F(Restore, CopiesAStoppedRunLeftGoAndTheRestoredFilesKeepTheRightsOfThoseTh
 // A failure at any file call of a restore leaves every file restored or as it
 // was, no work file behind, and, once anything has changed, the state before
 // the restore complete in its backup.
-TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWas) {
+TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFinishesIt) {
   auto prepare = [](TestMachine& tm, FileTree& before_purge, FileTree& before_restore) {
     WriteGame(tm, kGame, kLetters);
     before_purge = GameTree(tm);
@@ -402,6 +427,13 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWas) {
           EXPECT_EQ(undo.count(name) ? undo.at(name) : "<none>", bytes) << where << ": " << name;
         }
       }
+      // Run again on a disk that works, the restore finishes what it began.
+      host.Arm(0, 0, FaultKind::kOnce);
+      tm.files.CloseAll();
+      int again = -1;
+      Transcript(tm, [&] { again = RestoreBackup(tm.cx, "20261223-120000"); });
+      EXPECT_EQ(again, 0) << where << ", then run again";
+      EXPECT_TRUE(GameTree(tm) == restored) << where << ", then run again";
     }
   }
   EXPECT_GT(injected, 20);
