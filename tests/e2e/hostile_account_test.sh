@@ -109,11 +109,14 @@ for mode in auto -n; do
   [[ $status == 1 ]] || fail "$mode with a pipe as MailCntl.dat: status $status, not 1"
 done
 
-# swap_loop PATTERN: the door's account swaps every folder that matches for
-# a link to the private folder, as fast as it can, counting its swaps.
+# swap_loop PATTERN [START]: the door's account swaps every folder that
+# matches for a link to the private folder, as fast as it can, counting its
+# swaps; with START, only once something matching START has appeared (the
+# purge's own backup folder: it has looked the game over by then).
 swap_loop() {
   cat > "$work/swap.sh" << EOF
 n=0
+while [[ -n "${2:-}" ]] && ! compgen -G "${2:-}" > /dev/null; do :; done
 while :; do
   for d in $1; do
     [[ -d \$d && ! -L \$d && \$d != *.moved.* ]] || continue
@@ -143,11 +146,15 @@ for round in 1 2 3; do
   run_purge auto
   stop_swapping
   check_nothing_escaped "the backup folder swapped during the copies (round $round)"
+  # The next round starts from a TrovBackup without the last one's links.
+  find "$game/TrovBackup" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
 done
 [[ -s $work/door/swaps ]] || fail "no backup folder was ever swapped: the race proved nothing"
 
-# Old backups swapped while the seven newest are kept.
+# Old backups swapped while the seven newest are kept, from the moment the
+# purge's backup has begun.
 new_game
+as_door dd if=/dev/zero of="$game/Junk1.dat" bs=1M count=64 status=none
 mkdir -p "$game/TrovBackup"
 for day in $(seq 10 29); do
   old=$game/TrovBackup/202001$day-000000
@@ -157,7 +164,7 @@ done
 chown -R "$door:$group" "$game/TrovBackup"
 find "$game/TrovBackup" -type d -exec chmod 2770 {} +
 rm -f "$work/door/swaps"
-swap_loop "$game/TrovBackup/2020*-000000"
+swap_loop "$game/TrovBackup/2020*-000000" "$game/TrovBackup/$(date +%Y)*"
 run_purge auto
 stop_swapping
 check_nothing_escaped "old backups swapped during the pruning"
