@@ -16,6 +16,7 @@ namespace trov {
 inline constexpr int kMemoryRecordLength = 80;
 inline constexpr int kLevelCopyFirstRecord = 1;  // LevelCopy rows 1 to 21
 inline constexpr int kSeenMapFirstRecord = 22;   // SeenMap rows 1 to 21
+inline constexpr char kMemoryFolderName[] = "TrovData";
 inline constexpr char kMemoryFilePattern[] = "TrovData\\Game*.dat";
 // The game may keep records of its own after record 42; none of its files
 // holds more records than a 16-bit record number reaches.

@@ -49,8 +49,10 @@ void ZapUser(Context& cx, int log_file, const std::int64_t record, MailLetterMap
   DeleteUserMail(cx, record, log_file, letters);
 
   // FileExists removes an empty file itself, so no such file is left either way.
+  // Without a TrovData folder there is no memory file to look for: the look
+  // would fail with error 76 after the letters went and leave the record.
   std::string memory = MemoryFileName(record, MemoryNameForm::kZap);
-  if (FileExists(cx, memory) == 1) files.Kill(memory);
+  if (files.FolderExists(kMemoryFolderName) && FileExists(cx, memory) == 1) files.Kill(memory);
 
   UserRecord user = ReadUser(files, log_file, record);
   user.Status = 0;
