@@ -314,6 +314,12 @@ std::int64_t Files::Lof(int number, std::source_location where) {
   return size;
 }
 
+void Files::FlushData(int number, std::source_location where) {
+  CallSite site(where);
+  const OpenFile& file = Lookup(number);
+  if (host_.SyncData(file.fd) != 0) RaiseErrno(errno, false, false, "flush");
+}
+
 int Files::PeekByte(OpenFile& file) {
   std::int64_t in_buffer = file.position - file.buffer_start;
   if (in_buffer < 0 || in_buffer >= static_cast<std::int64_t>(file.buffer.size())) {

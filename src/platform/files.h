@@ -80,6 +80,9 @@ class Files {
                       std::string_view old_bytes,
                       std::source_location where = std::source_location::current());
   std::int64_t Lof(int number, std::source_location where = std::source_location::current());
+  // What has been written to the file is on the disk when this returns: the
+  // writes after it may rely on it surviving a power cut.
+  void FlushData(int number, std::source_location where = std::source_location::current());
   int RecordLength(int number, std::source_location where = std::source_location::current()) const;
 
   // Text input: true at the physical end or before a byte 26.
