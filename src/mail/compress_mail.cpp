@@ -181,9 +181,11 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
   if (index == 0) return;
   std::int64_t records = MailRecordCount(files, index);
   map.Update(files, index, records);
+  bool freed = false;
   auto delete_if_theirs = [&](std::int64_t k, std::string_view bytes) {
     if (!IsLetterInUse(bytes)) return true;
     MailCntlRecord record = DecodeMailCntl(bytes);
+    if (record.ToUser == user || record.FromUser == user) freed = true;
     if (record.ToUser == user) {
       FreeSlot(files, index, k, std::string(bytes));
       --map.LettersTo(user);
@@ -198,6 +200,8 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
   } else {
     // Only the slot in hand is written, so the records read ahead stay true.
     WalkIndex(files, index, 1, records, delete_if_theirs);
+    // The record freed after this must not reach the disk before the slots.
+    if (freed) here.FlushIndex(files);
     here.CloseIndex(files);
   }
 }
