@@ -348,6 +348,17 @@ CrashCount CheckCrashStates(const Recording& recording, const CrashPlan& plan,
   std::vector<size_t> prefixes(n + 1);
   for (size_t p = 0; p <= n; ++p) prefixes[p] = p;
   prefixes = SpreadEvenly(prefixes, plan.most_prefixes);
+  // Where the disk's order matters most: just before and after each rename
+  // and each flush, whatever the spread leaves out.
+  for (size_t i = 0; i < n; ++i) {
+    DiskCall::Kind kind = calls[i].kind;
+    if (kind == DiskCall::kRename || kind == DiskCall::kSyncFile || kind == DiskCall::kSyncAll) {
+      prefixes.push_back(i);
+      prefixes.push_back(i + 1);
+    }
+  }
+  std::sort(prefixes.begin(), prefixes.end());
+  prefixes.erase(std::unique(prefixes.begin(), prefixes.end()), prefixes.end());
 
   CrashCount count;
   count.calls = n;

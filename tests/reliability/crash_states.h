@@ -101,9 +101,9 @@ CrashState StateAfterEveryCall(const Recording& recording);
 
 // The crash states of a recording under both models: for each prefix, every
 // unflushed write lost; and for each unflushed write, it alone kept and it
-// alone lost. At most `most_prefixes` prefixes, spread evenly, and at most
-// `most_writes` unflushed writes of a prefix, spread evenly with the latest
-// always among them.
+// alone lost. At most `most_prefixes` prefixes spread evenly, and those just
+// before and after each rename and flush; at most `most_writes` unflushed
+// writes of a prefix, spread evenly with the latest always among them.
 struct CrashPlan {
   size_t most_prefixes = 400;
   size_t most_writes = 24;
