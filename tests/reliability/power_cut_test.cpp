@@ -99,6 +99,13 @@ const Operation kOperations[] = {
      }},
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// Each state costs some twenty times more under the sanitizers: fewer states.
+constexpr test::CrashPlan kPlan{100, 8};
+#else
+constexpr test::CrashPlan kPlan{};
+#endif
+
 class PowerCut : public testing::TestWithParam<Operation> {
  protected:
   void SetUp() override { SetSystemLogWriter([](int, const std::string&) {}); }
@@ -123,7 +130,7 @@ TEST_P(PowerCut, EveryCrashStateLeavesTheFilesAgreeing) {
                                       test::StateAfterEveryCall(recording));
   ASSERT_EQ(agreement.Problems(test::StateAfterEveryCall(recording)), "");
   test::CrashCount count = test::CheckCrashStates(
-      recording, test::CrashPlan{},
+      recording, kPlan,
       [&](const CrashState& state) { return agreement.Problems(state); });
   std::cout << "[ crash    ] " << operation.name << ": " << count.calls << " calls recorded, "
             << count.prefixes << " prefixes, " << count.all_lost + count.one_apart
