@@ -126,24 +126,26 @@ LevelGrid ReadLevelGrid(Files& files, int level_file,
   return grid;
 }
 
-void WriteLevelRecords(Files& files, int level_file, int level, const LevelGrid& grid,
-                       const MarkerSpots& markers) {
-  files.Put(level_file, 1, EncodeLevelHeader(Header(level, 0, "Trov Level" + NumberText(level))));
-  files.Put(level_file, 2,
-            EncodeLevelHeader(Header(markers.teleport.row, markers.teleport.column,
-                                     "Landing in Trov if teleported there!")));
-  files.Put(level_file, 3,
-            EncodeLevelHeader(Header(markers.up.row, markers.up.column,
-                                     "Location of stairs going up, row/column")));
-  files.Put(level_file, 4,
-            EncodeLevelHeader(Header(markers.down.row, markers.down.column,
-                                     "Location of stairs going down, row/column")));
+std::string LevelFileBytes(int level, const LevelGrid& grid, const MarkerSpots& markers) {
+  std::string bytes = EncodeLevelHeader(Header(level, 0, "Trov Level" + NumberText(level)));
+  bytes += EncodeLevelHeader(Header(markers.teleport.row, markers.teleport.column,
+                                    "Landing in Trov if teleported there!"));
+  bytes += EncodeLevelHeader(Header(markers.up.row, markers.up.column,
+                                    "Location of stairs going up, row/column"));
+  bytes += EncodeLevelHeader(Header(markers.down.row, markers.down.column,
+                                    "Location of stairs going down, row/column"));
   for (int r = 1; r <= kGridRows; ++r) {
     LevelRowRecord row;
     row.Cells = FixedWidth(grid[static_cast<size_t>(r - 1)], kGridColumns);
     row.RowLabel = FixedWidth(" Trov Row" + NumberText(r), 13);
-    files.Put(level_file, r + 4, EncodeLevelRow(row));
+    bytes += EncodeLevelRow(row);
   }
+  return bytes;
+}
+
+void WriteLevelRecords(Files& files, int level_file, int level, const LevelGrid& grid,
+                       const MarkerSpots& markers) {
+  files.PutRecords(level_file, 1, LevelFileBytes(level, grid, markers));
 }
 
 double HeaderNumber(std::string_view field) { return NumericValue(Trim(field)); }

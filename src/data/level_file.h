@@ -106,7 +106,9 @@ std::string ReadGridRow(Files& files, int level_file, int row);
 LevelGrid ReadLevelGrid(
     Files& files, int level_file,
     const std::function<void(int row, const std::string& cells)>& after_row = {});
-// Records 1 to 25 as the converter writes them, to an open level file.
+// Records 1 to 25 as the converter writes them.
+std::string LevelFileBytes(int level, const LevelGrid& grid, const MarkerSpots& markers);
+// The same, to an open level file.
 void WriteLevelRecords(Files& files, int level_file, int level, const LevelGrid& grid,
                        const MarkerSpots& markers);
 // A header's number field read back: blanks removed on both sides.

@@ -201,14 +201,28 @@ void AddToRun(LetterRun& run, const Letter& letter, std::source_location where) 
   ++run.letters;
 }
 
-void WriteLetterRun(Files& files, int index, int text, const LetterRun& run, std::source_location where) {
+void WriteLetterRuns(Files& files, int index, int text, std::span<const LetterRun> runs,
+                     std::source_location where) {
   CallSite site(where);
-  if (run.letters == 0) return;
-  // The lines go down before the index records that make the letters live: a
-  // stop in between leaves the slots free, never a letter showing old text.
+  // The lines go down, and to the disk, before the index records that make
+  // the letters live: a stop or a power cut in between leaves the slots
+  // free, never a letter showing old text.
   DeferSignals run_step;
-  files.PutRecords(text, FirstLineOfSlot(run.first_slot), run.lines);
-  files.PutRecords(index, run.first_slot, run.index_records);
+  bool any = false;
+  for (const LetterRun& run : runs) {
+    if (run.letters == 0) continue;
+    files.PutRecords(text, FirstLineOfSlot(run.first_slot), run.lines);
+    any = true;
+  }
+  if (!any) return;
+  files.FlushData(text);
+  for (const LetterRun& run : runs) {
+    if (run.letters != 0) files.PutRecords(index, run.first_slot, run.index_records);
+  }
+}
+
+void WriteLetterRun(Files& files, int index, int text, const LetterRun& run, std::source_location where) {
+  WriteLetterRuns(files, index, text, std::span(&run, 1), where);
 }
 
 void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter, std::source_location where) {
@@ -225,6 +239,7 @@ void WriteLetter(Files& files, std::int64_t slot, const Letter& letter, std::sou
   DeferSignals letter_step;
   int text = OpenMailText(files);
   files.PutRecords(text, record.FirstLine, LineRecordsOf(letter));
+  files.FlushData(text);
   files.Close(text);
   int index = OpenMailIndex(files);
   files.Put(index, slot, EncodeMailCntl(record));

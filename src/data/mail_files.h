@@ -133,7 +133,7 @@ struct Letter {
   std::array<std::string, kLinesPerLetter> lines;
 };
 
-// The seven lines, then the index record. Nothing is written when the slot's
+// The seven lines, flushed to the disk, then the index record. Nothing is written when the slot's
 // line numbers or the users do not fit their fields.
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
     std::source_location where = std::source_location::current());
@@ -153,9 +153,14 @@ struct LetterRun {
 // when that slot's line numbers or the users do not fit their fields.
 void AddToRun(LetterRun& run, const Letter& letter,
     std::source_location where = std::source_location::current());
-// Every line of the run in one write, then every index record in one write:
-// a stop in between leaves the run's slots as they were (free).
+// Every line of the run in one write, flushed to the disk, then every index
+// record in one write: a stop or a power cut in between leaves the run's
+// slots as they were (free).
 void WriteLetterRun(Files& files, int index, int text, const LetterRun& run,
+    std::source_location where = std::source_location::current());
+// The same for several runs with one flush: every run's lines, then every
+// run's index records.
+void WriteLetterRuns(Files& files, int index, int text, std::span<const LetterRun> runs,
     std::source_location where = std::source_location::current());
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot,
     std::source_location where = std::source_location::current());

@@ -3,19 +3,16 @@
 #include <string>
 
 #include "levels/drawing_reader.h"
+#include "platform/whole_file.h"
 
 namespace trov {
 
 void SaveLevelFile(Files& files, float level, const LevelGrid& grid, const MarkerSpots& markers) {
   std::string name = LevelFileName(level, LevelNameForm::kConverter);
   files.CloseAll();
-  int number = files.FreeFile();
-  files.OpenOutput(number, name);
-  files.Close(number);
-  files.OpenRandom(number, name, kLevelRecordLength);
-  // The name was accepted, so the level is a whole number.
-  WriteLevelRecords(files, number, static_cast<int>(level), grid, markers);
-  files.CloseAll();
+  // Whole, so a stop or a power cut leaves the old level or the new one. The
+  // name was accepted, so the level is a whole number.
+  ReplaceFileWhole(files, name, LevelFileBytes(static_cast<int>(level), grid, markers));
 }
 
 void SaveDrawingAsLevel(Files& files, int level) {

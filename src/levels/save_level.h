@@ -6,8 +6,8 @@
 
 namespace trov {
 
-// Closes every open file, empties (or creates) TrovData\TrovN.DAT, writes
-// records 1 to 25 and closes every file again. A level with a fraction gives
+// Closes every open file and replaces TrovData\TrovN.DAT (or creates it)
+// whole with records 1 to 25. A level with a fraction gives
 // a name with two points, which the file layer refuses before anything is
 // written.
 void SaveLevelFile(Files& files, float level, const LevelGrid& grid, const MarkerSpots& markers);

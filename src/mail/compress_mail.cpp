@@ -60,13 +60,16 @@ class HoleFinder {
       : records_(records), live_(live), holes_(files, index, records),
         letters_(files, index, records) {}
 
-  // The next hole, 0 when the letters fill the slots up to the last one.
-  std::int64_t NextHole() {
-    while (hole_ <= records_ && letters_below_ < live_ && IsLetterInUse(holes_.At(hole_))) {
+  // The next hole below `bound`: 0 when the letters fill the slots up to
+  // the last one, -1 when the walk has come to `bound` first.
+  std::int64_t NextHole(std::int64_t bound) {
+    while (hole_ <= records_ && hole_ < bound && letters_below_ < live_ &&
+           IsLetterInUse(holes_.At(hole_))) {
       ++hole_;
       ++letters_below_;
     }
-    return hole_ <= records_ && letters_below_ < live_ ? hole_ : 0;
+    if (hole_ > records_ || letters_below_ >= live_) return 0;
+    return hole_ < bound ? hole_ : -1;
   }
 
   // The first letter above the hole and above the slots this search has
@@ -101,26 +104,50 @@ class HoleFinder {
   IndexWindow letters_;
 };
 
-// The letter in `live_slot` changes places with the free record in
-// `free_slot`, its line numbers rewritten by the slot rule. Its lines are
-// copied into the hole first, then the letter is written there, then its old
-// slot is freed: a stop at any point leaves the letter live with its own
-// lines, at worst in both slots.
-void MoveLetterDown(Files& files, int index, int text, HoleFinder& finder,
-                    std::int64_t free_slot, std::int64_t live_slot) {
-  std::string free_bytes(finder.HoleBytes());
-  std::string letter_bytes(finder.LetterBytes());
-  MailCntlRecord letter = DecodeMailCntl(letter_bytes);
+// The letter in `live_slot` is to change places with the free record in
+// `free_slot`, its line numbers rewritten by the slot rule.
+struct Move {
+  std::int64_t free_slot, live_slot;
+  std::string free_bytes, letter_bytes, moved, lines;
+};
+
+Move PlanMove(Files& files, int text, HoleFinder& finder, std::int64_t free_slot,
+              std::int64_t live_slot) {
+  Move move{free_slot, live_slot, std::string(finder.HoleBytes()),
+            std::string(finder.LetterBytes()), "", ""};
+  MailCntlRecord letter = DecodeMailCntl(move.letter_bytes);
   letter.FirstLine = FirstLineOfSlot(free_slot);
   letter.LastLine = LastLineOfSlot(free_slot);
+  move.moved = EncodeMailCntl(letter);
+  move.lines = files.GetRecords(text, kLinesPerLetter * (live_slot - 1) + 1, kLinesPerLetter);
+  return move;
+}
 
-  std::int64_t from = kLinesPerLetter * (live_slot - 1) + 1;
-  files.PutRecords(text, letter.FirstLine, files.GetRecords(text, from, kLinesPerLetter));
-  std::string moved = EncodeMailCntl(letter);
-  files.PutRecordsOver(index, free_slot, moved, free_bytes);
-  finder.Wrote(free_slot, moved);
-  files.PutRecordsOver(index, live_slot, free_bytes, letter_bytes);
-  finder.Wrote(live_slot, free_bytes);
+// A batch of moves whose holes all lie below the first letter's old slot, so
+// none is a slot the batch frees. Every letter's lines are copied into its
+// hole, and flushed; then every letter is written into its hole, and the
+// index flushed; then every old slot is freed. A stop or a power cut at any
+// point leaves each letter live with its own lines, at worst in both slots.
+// The frees reach the disk before the next batch's lines may go into those
+// slots.
+void MoveLettersDown(Files& files, int index, int text, HoleFinder& finder,
+                     const std::vector<Move>& batch, bool& frees_unflushed) {
+  if (batch.empty()) return;
+  if (frees_unflushed) files.FlushData(index);
+  for (const Move& move : batch) {
+    files.PutRecords(text, FirstLineOfSlot(move.free_slot), move.lines);
+  }
+  files.FlushData(text);
+  for (const Move& move : batch) {
+    files.PutRecordsOver(index, move.free_slot, move.moved, move.free_bytes);
+    finder.Wrote(move.free_slot, move.moved);
+  }
+  files.FlushData(index);
+  for (const Move& move : batch) {
+    files.PutRecordsOver(index, move.live_slot, move.free_bytes, move.letter_bytes);
+    finder.Wrote(move.live_slot, move.free_bytes);
+  }
+  frees_unflushed = true;
 }
 
 // Records 1 to `records` of an open file into a fresh work file, no more
@@ -182,9 +209,11 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
   if (index == 0) return;
   std::int64_t records = MailRecordCount(files, index);
   map.Update(files, index, records);
+  bool freed = false;
   auto delete_if_theirs = [&](std::int64_t k, std::string_view bytes) {
     if (!IsLetterInUse(bytes)) return true;
     MailCntlRecord record = DecodeMailCntl(bytes);
+    if (record.ToUser == user || record.FromUser == user) freed = true;
     if (record.ToUser == user) {
       FreeSlot(files, index, k, std::string(bytes));
       --map.LettersTo(user);
@@ -199,6 +228,8 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
   } else {
     // Only the slot in hand is written, so the records read ahead stay true.
     WalkIndex(files, index, 1, records, delete_if_theirs);
+    // The record freed after this must not reach the disk before the slots.
+    if (freed) here.FlushIndex(files);
     here.CloseIndex(files);
   }
 }
@@ -222,22 +253,34 @@ void CompressMail(Context& cx) {
     return;
   }
 
-  // Each pass fills the lowest hole with the next letter above it, so the
-  // letters keep their order and the files agree after every pass.
-  // Both files stay open across the passes: every write goes straight to the
-  // file, so a stop between passes finds them agreeing all the same.
+  // Each move fills the lowest hole with the next letter above it, so the
+  // letters keep their order. The moves go down in batches, each ended where
+  // the holes reach a slot the batch frees: a handful of batches for any
+  // index, three flushes each.
+  // Both files stay open across the batches: every write goes straight to
+  // the file, so a stop between batches finds them agreeing all the same.
   index = OpenMailIndex(files);
   int text = OpenMailText(files);
   HoleFinder finder(files, index, records, live);
-  while (true) {
-    // A second signal waits for the pass, which leaves the files agreeing.
-    DeferSignals pass;
-    std::int64_t hole = finder.NextHole();
-    if (hole == 0) break;
-    std::int64_t letter = finder.NextLetter();
-    if (letter == 0) break;
-    MoveLetterDown(files, index, text, finder, hole, letter);
-    finder.Moved();
+  bool frees_unflushed = false;
+  for (bool done = false; !done;) {
+    // A second signal waits for the batch, which leaves the files agreeing.
+    DeferSignals batch_step;
+    std::vector<Move> batch;
+    std::int64_t bound = records + 1;  // the first slot the batch frees
+    while (true) {
+      std::int64_t hole = finder.NextHole(bound);
+      if (hole < 0) break;
+      std::int64_t letter = hole == 0 ? 0 : finder.NextLetter();
+      if (letter == 0) {
+        done = true;
+        break;
+      }
+      batch.push_back(PlanMove(files, text, finder, hole, letter));
+      if (batch.size() == 1) bound = letter;
+      finder.Moved();
+    }
+    MoveLettersDown(files, index, text, finder, batch, frees_unflushed);
   }
   files.Close(text);
   CutIndex(files, index, live);

@@ -8,9 +8,11 @@ namespace trov {
 
 class MailLetterMap;
 
-// Frees every letter to or from a departing player. A run that deletes many
-// players passes one map to all its calls, so each reads only the player's slots
-// and the index stays open until the run closes it (MailLetterMap::CloseIndex).
+// Frees every letter to or from a departing player, on the disk when this
+// returns. A run that deletes many players passes one map to all its calls,
+// so each reads only the player's slots and the index stays open until the
+// run closes it (MailLetterMap::CloseIndex); such a run flushes the index
+// itself (MailLetterMap::FlushIndex) before it frees the players' records.
 void DeleteUserMail(Context& cx, std::int64_t user, int log_file,
                     MailLetterMap* letters = nullptr);
 // Moves the letters into the lowest slots and cuts both mail files to them.

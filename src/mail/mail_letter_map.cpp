@@ -36,6 +36,10 @@ void MailLetterMap::CloseIndex(Files& files) {
   index_missing_ = false;
 }
 
+void MailLetterMap::FlushIndex(Files& files) {
+  if (index_ != 0) files.FlushData(index_);
+}
+
 const std::vector<std::int64_t>& MailLetterMap::SlotsOf(std::int64_t user) const {
   static const std::vector<std::int64_t> kNone;
   auto it = slots_.find(user);

@@ -28,6 +28,8 @@ class MailLetterMap {
   // makes.
   int OpenIndex(Files& files, std::string_view dos_name);
   void CloseIndex(Files& files);
+  // The deletions so far on the disk, before a write that relies on them.
+  void FlushIndex(Files& files);
 
  private:
   int index_ = 0;

@@ -96,7 +96,7 @@ std::int64_t SendCopies(Context& cx, const OpenMailFiles& mail, int log_file,
   } catch (const Failure&) {
     stop = std::current_exception();
   }
-  for (const LetterRun& run : runs) WriteLetterRun(files, mail.index, mail.text, run);
+  WriteLetterRuns(files, mail.index, mail.text, runs);
   SetMailFlags(files, log_file, std::span(players).first(made), log_records);
   if (stop) std::rethrow_exception(stop);
   return slots.back() + 1;

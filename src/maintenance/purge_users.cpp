@@ -117,6 +117,9 @@ void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
                   "); nothing was changed. Check the date, or purge from the menu.");
 }
 
+// Every doomed player's letters and memory file first, then, with the index
+// on the disk, their records: one flush for the whole run instead of one a
+// player, and no freed record owns a letter after a power cut.
 void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
   Context& cx = run.cx;
   // Only these deletions change the mail index until the loop ends.
@@ -127,12 +130,16 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
                              : "  Deleting Visiting User ... ") +
                  player.name + " ... after" + NumberText(player.idle_days));
     ServiceEvents(cx);
-    ZapUser(cx, *run.log_file, player.record, &letters);
-    ++run.outcome.players_deleted;
-    --run.outcome.players_left;
+    DeletePlayersBelongings(cx, *run.log_file, player.record, letters);
     Delay(cx, 2);
   }
+  letters.FlushIndex(cx.m.files);
   letters.CloseIndex(cx.m.files);
+  for (const DoomedPlayer& player : doomed) {
+    FreePlayerRecord(cx, *run.log_file, player.record);
+    ++run.outcome.players_deleted;
+    --run.outcome.players_left;
+  }
 }
 
 // After the deletions: every player gone wipes the players' files, else the

@@ -366,6 +366,12 @@ void RaiseTooLarge(std::string_view dos_name, std::int64_t size, std::int64_t ma
         where);
 }
 
+void Files::FlushData(int number, std::source_location where) {
+  CallSite site(where);
+  const OpenFile& file = Lookup(number);
+  if (host_.SyncData(file.fd) != 0) RaiseErrno(errno, false, false, "flush");
+}
+
 int Files::PeekByte(OpenFile& file) {
   std::int64_t in_buffer = file.position - file.buffer_start;
   if (in_buffer < 0 || in_buffer >= static_cast<std::int64_t>(file.buffer.size())) {

@@ -94,6 +94,9 @@ class Files {
   // or when text input reaches past it.
   void LimitSize(int number, std::int64_t max_bytes,
                  std::source_location where = std::source_location::current());
+  // What has been written to the file is on the disk when this returns: the
+  // writes after it may rely on it surviving a power cut.
+  void FlushData(int number, std::source_location where = std::source_location::current());
   int RecordLength(int number, std::source_location where = std::source_location::current()) const;
   // The permission bits of an open file.
   mode_t PermissionsOf(int number, std::source_location where = std::source_location::current());

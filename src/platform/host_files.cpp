@@ -259,6 +259,14 @@ int PosixFiles::Sync(int fd) {
   return result;
 }
 
+int PosixFiles::SyncData(int fd) {
+  int result;
+  do {
+    result = ::fdatasync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 namespace {
 
 int Flush(int fd, int (*flush)(int)) {

@@ -76,6 +76,9 @@ class HostFiles {
   virtual int ReadLink(const std::string& path, std::string& target) = 0;
   // Flushes a file, or a folder's entries, to the disk.
   virtual int Sync(int fd) = 0;
+  // Flushes a file's bytes and its length, not its times: the barrier
+  // between a write and a later one that relies on it.
+  virtual int SyncData(int fd) = 0;
   virtual int SyncFolder(const std::string& path) = 0;
   // Flushes everything written to the file system that holds `path`: for
   // many new files, one wait for the disk instead of one per file.
@@ -110,6 +113,7 @@ class PosixFiles : public HostFiles {
   int StatusOfOpen(int fd, FileStatus& status) override;
   int ReadLink(const std::string& path, std::string& target) override;
   int Sync(int fd) override;
+  int SyncData(int fd) override;
   int SyncFolder(const std::string& path) override;
   int SyncFileSystem(const std::string& path) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;

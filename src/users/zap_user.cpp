@@ -33,7 +33,21 @@ bool SysopSaysZap(Context& cx, const std::string& name) {
 
 }  // namespace
 
-void ZapUser(Context& cx, int log_file, const std::int64_t record, MailLetterMap* letters) {
+namespace {
+
+// FileExists removes an empty file itself, so no such file is left either way.
+// Without a TrovData folder there is no memory file to look for: the look
+// would fail with error 76 after the letters went and leave the record.
+void DeleteMemoryFile(Context& cx, std::int64_t record) {
+  std::string memory = MemoryFileName(record, MemoryNameForm::kZap);
+  if (cx.m.files.FolderExists(kMemoryFolderName) && FileExists(cx, memory) == 1) {
+    cx.m.files.Kill(memory);
+  }
+}
+
+}  // namespace
+
+void ZapUser(Context& cx, int log_file, const std::int64_t record) {
   Files& files = cx.m.files;
   std::string name = TrimRight(ReadUser(files, log_file, record).UserName);
   if (cx.state.AutoMode != 1) {
@@ -46,14 +60,20 @@ void ZapUser(Context& cx, int log_file, const std::int64_t record, MailLetterMap
   // the log still holds the player (perhaps with fewer letters and no memory
   // file, which the game makes anew) or a free slot that owns nothing.
   DeferSignals deletion;
-  DeleteUserMail(cx, record, log_file, letters);
+  DeleteUserMail(cx, record, log_file);
+  DeleteMemoryFile(cx, record);
+  FreePlayerRecord(cx, log_file, record);
+}
 
-  // FileExists removes an empty file itself, so no such file is left either way.
-  // Without a TrovData folder there is no memory file to look for: the look
-  // would fail with error 76 after the letters went and leave the record.
-  std::string memory = MemoryFileName(record, MemoryNameForm::kZap);
-  if (files.FolderExists(kMemoryFolderName) && FileExists(cx, memory) == 1) files.Kill(memory);
+void DeletePlayersBelongings(Context& cx, int log_file, std::int64_t record,
+                             MailLetterMap& letters) {
+  DeferSignals deletion;
+  DeleteUserMail(cx, record, log_file, &letters);
+  DeleteMemoryFile(cx, record);
+}
 
+void FreePlayerRecord(Context& cx, int log_file, std::int64_t record) {
+  Files& files = cx.m.files;
   UserRecord user = ReadUser(files, log_file, record);
   user.Status = 0;
   WriteUser(files, log_file, record, user);

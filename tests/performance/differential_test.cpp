@@ -241,10 +241,14 @@ TEST(Differential, ZappingManyPlayersMatchesTheStepByStepZapOverEveryMemoryFileS
       std::vector<std::int64_t> users = PlayersToZap(pair.fast, fast_log);
       ASSERT_GT(users.size(), 10u);
       MailLetterMap letters;
+      // As the purge deletes them: every player's belongings, then the records.
       for (std::int64_t user : users) {
-        ZapUser(pair.fast.cx, fast_log, user, &letters);
+        DeletePlayersBelongings(pair.fast.cx, fast_log, user, letters);
         test::StepByStepZap(pair.slow.cx, slow_log, user);
       }
+      letters.FlushIndex(pair.fast.files);
+      letters.CloseIndex(pair.fast.files);
+      for (std::int64_t user : users) FreePlayerRecord(pair.fast.cx, fast_log, user);
       pair.fast.files.Close(fast_log);
       pair.slow.files.Close(slow_log);
       ExpectSameFiles(pair.fast, pair.slow, c.name);

@@ -90,6 +90,10 @@ int FaultHost::ReadLink(const std::string& path, std::string& target) {
 
 int FaultHost::Sync(int fd) { return Fails(HostCall::kSync) ? -1 : PosixFiles::Sync(fd); }
 
+int FaultHost::SyncData(int fd) {
+  return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncData(fd);
+}
+
 int FaultHost::SyncFolder(const std::string& path) {
   return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncFolder(path);
 }

@@ -47,6 +47,7 @@ class FaultHost : public PosixFiles {
   int StatusOfOpen(int fd, FileStatus& status) override;
   int ReadLink(const std::string& path, std::string& target) override;
   int Sync(int fd) override;
+  int SyncData(int fd) override;
   int SyncFolder(const std::string& path) override;
   int SyncFileSystem(const std::string& path) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -129,7 +131,11 @@ TEST(SendSweep, StoppedAtAnyFileCallEveryLetterIsWholeAndEveryNewFlagHasOne) {
   ASSERT_NE(FileOf(clean.stopped.after, "Trov.Log"), kLog);
 
   const int calls = static_cast<int>(clean.calls.size());
-  int faults = 0, mid_send = 0, next_runs = 0;
+  // The sending reads the log, the index and the letters before it writes;
+  // the faults that may strike among the copies are those from the first write on.
+  const int first_write = static_cast<int>(
+      std::find(clean.calls.begin(), clean.calls.end(), HostCall::kWrite) - clean.calls.begin()) + 1;
+  int faults = 0, mid_send = 0, next_runs = 0, in_writing = 0;
   for (int k = 1; k <= calls; ++k) {
     const HostCall call = clean.calls[static_cast<size_t>(k - 1)];
     std::vector<std::pair<FaultKind, int>> kinds = {{FaultKind::kOnce, ENOSPC},
@@ -152,14 +158,20 @@ TEST(SendSweep, StoppedAtAnyFileCallEveryLetterIsWholeAndEveryNewFlagHasOne) {
         ++next_runs;
       }
       size_t copies = test::LettersOf(run.stopped.at_kill).slots_of.size() - before.slots_of.size();
-      if (copies > 0 && copies < all_copies) ++mid_send;
+      // Struck in the middle: some copies written but not all, or all of them
+      // and some of their flags.
+      const std::string log_now = FileOf(run.stopped.at_kill, "Trov.Log");
+      bool some_flags = log_now != kLog && log_now != FileOf(clean.stopped.after, "Trov.Log");
+      if ((copies > 0 && copies < all_copies) || some_flags) ++mid_send;
       ++faults;
+      if (k >= first_write) ++in_writing;
     }
   }
   std::cout << "[ sweep    ] SendToAll: " << calls << " file calls, " << faults
-            << " faults injected, " << mid_send << " struck with part of the copies written; "
-            << next_runs << " stopped states purged again\n";
-  EXPECT_GT(mid_send, faults / 2) << "the faults missed the copies";
+            << " faults injected, " << in_writing << " from the first write on, " << mid_send
+            << " struck with part of the copies or their flags written; " << next_runs
+            << " stopped states purged again\n";
+  EXPECT_GT(mid_send, in_writing / 2) << "the faults missed the copies";
 }
 
 }  // namespace
