@@ -11,6 +11,7 @@
 #include "data/mail_files.h"
 #include "data/memory_file.h"
 #include "data/record_bytes.h"
+#include "data/restore_marker.h"
 #include "data/user_log.h"
 #include "data/user_record.h"
 #include "platform/folder_files.h"
@@ -143,6 +144,8 @@ std::string DosName(const Trace& trace) {
 }  // namespace
 
 std::vector<Trace> FindTraces(Files& files, TraceScope scope) {
+  // A half-restored game is no game to mend: its letters may await their log.
+  RefuseAfterStoppedRestore(files);
   std::vector<Trace> traces;
   FindLeftovers(files, traces);
   if (scope == TraceScope::kFilesOnly) return traces;

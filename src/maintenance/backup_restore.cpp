@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/mail_files.h"
+#include "data/restore_marker.h"
 #include "data/user_record.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
@@ -14,6 +15,7 @@
 #include "platform/folder_files.h"
 #include "platform/log_text.h"
 #include "platform/staged_copies.h"
+#include "platform/whole_file.h"
 
 namespace trov {
 namespace {
@@ -190,13 +192,16 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
     if (needs_memory_folder) files.MakeFolder("TrovData");
   }
 
-  // Only the renames after every copy is made change the game.
+  // Only the renames after every copy is made change the game; while they
+  // run, the marker tells the next run that the game is half restored.
   std::vector<CopyIntoPlace> copies;
   for (const RestoredFile& file : restored) copies.push_back({file.from, file.to});
-  ReplaceFromCopies(files, copies);
+  ReplaceFromCopies(files, copies,
+                    [&] { ReplaceFileWhole(files, kRestoreMarkerName, stamp + "\r\n"); });
   for (const std::string& name : extra) files.Kill(name);
-  SyncFolder(files, "");
   if (files.FolderExists("TrovData")) SyncFolder(files, "TrovData");
+  files.Kill(kRestoreMarkerName);
+  SyncFolder(files, "");
 
   for (const RestoredFile& file : restored) Line(cx, "  Restored " + file.to);
   for (const std::string& name : extra) Line(cx, "  Removed " + name + ", which the backup does not hold");

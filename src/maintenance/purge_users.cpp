@@ -8,6 +8,7 @@
 #include "console/line_input.h"
 #include "console/number_text.h"
 #include "data/day_number.h"
+#include "data/restore_marker.h"
 #include "data/size_limits.h"
 #include "data/user_log.h"
 #include "data/user_record.h"
@@ -250,6 +251,7 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
   PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock), std::nullopt};
   // Before the look at Trov.Log, which deletes an empty one.
   RefuseUnusableDataFiles(cx.m.files);
+  RefuseAfterStoppedRestore(cx.m.files);
   if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);
   } else {

@@ -9,7 +9,8 @@
 
 namespace trov {
 
-void ReplaceFromCopies(Files& files, const std::vector<CopyIntoPlace>& copies) {
+void ReplaceFromCopies(Files& files, const std::vector<CopyIntoPlace>& copies,
+                       const std::function<void()>& before_renames) {
   HostFiles& host = files.host();
   std::vector<std::string> targets;
   // Uncommitted, each is removed again when this ends.
@@ -25,6 +26,7 @@ void ReplaceFromCopies(Files& files, const std::vector<CopyIntoPlace>& copies) {
     // wrote through it; another account's is refused.
     staged.push_back(StageCopy(files, copy.from_dos, target.host_path, LinkAtName::kFollow));
   }
+  if (before_renames) before_renames();
   for (size_t i = 0; i < staged.size(); ++i) {
     FolderChange change(files.names(), host, FolderOfPath(targets[i]));
     staged[i]->Commit();

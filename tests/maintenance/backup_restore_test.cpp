@@ -378,7 +378,7 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
     calls = host.calls().size();
     ASSERT_TRUE(GameTree(tm) == a);
   }
-  int injected = 0;
+  int injected = 0, half_restored = 0;
   for (size_t k = 1; k <= calls; ++k) {
     for (FaultKind kind : {FaultKind::kOnce, FaultKind::kFromThenOn}) {
       FaultHost host;
@@ -403,6 +403,9 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
           auto it = t.find(name);
           return it == t.end() ? std::string("<none>") : it->second;
         };
+        // The marker of a restore stopped among its renames, which the run
+        // again below must clear.
+        if (name == "TROVUTIL.RST") continue;
         bool leftover = name.find(".trovutil-") != std::string::npos;
         if (leftover) {
           // Only a disk that refuses everything can keep a work file from going.
@@ -430,6 +433,17 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
       // Run again on a disk that works, the restore finishes what it began.
       host.Arm(0, 0, FaultKind::kOnce);
       tm.files.CloseAll();
+      if (fs::exists(tm.dir / "TROVUTIL.RST")) {
+        // Half restored: nothing else that writes may take it for a game.
+        ++half_restored;
+        FileTree half = GameTree(tm);
+        StderrCapture quiet;
+        tm.cx.state.AutoMode = 1;
+        EXPECT_EQ(FailureCode([&] { Transcript(tm, [&] { RunUnattendedPurge(tm.cx); }); }), 75)
+            << where;
+        tm.files.CloseAll();
+        EXPECT_TRUE(GameTree(tm) == half) << where << ": the purge changed a half-restored game";
+      }
       int again = -1;
       Transcript(tm, [&] { again = RestoreBackup(tm.cx, "20261223-120000"); });
       EXPECT_EQ(again, 0) << where << ", then run again";
@@ -437,7 +451,9 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
     }
   }
   EXPECT_GT(injected, 20);
-  std::cout << "[ sweep    ] restore: " << calls << " calls, " << injected << " faults injected\n";
+  EXPECT_GT(half_restored, 0) << "no stop fell among the renames";
+  std::cout << "[ sweep    ] restore: " << calls << " calls, " << injected << " faults injected, "
+            << half_restored << " left it half restored\n";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 bool JudgedApart(const std::string& name) {
   std::string lower = Lower(name);
   return lower == "trov.log" || lower == "mailcntl.dat" || lower == "mail.dat" ||
-         lower == "trovutil.err" || StartsWith(lower, "junk") ||
+         lower == "trovutil.err" || lower == "trovutil.rst" || StartsWith(lower, "junk") ||
          EndsWith(lower, ".trovutil-copy") || EndsWith(lower, ".trovutil-restore") ||
          StartsWith(lower, "trovbackup/");
 }
