@@ -152,22 +152,26 @@ done
 [[ -s $work/door/swaps ]] || fail "no backup folder was ever swapped: the race proved nothing"
 
 # Old backups swapped while the seven newest are kept, from the moment the
-# purge's backup has begun.
-new_game
-as_door dd if=/dev/zero of="$game/Junk1.dat" bs=1M count=64 status=none
-mkdir -p "$game/TrovBackup"
-for day in $(seq 10 29); do
-  old=$game/TrovBackup/202001$day-000000
-  mkdir -p "$old"
-  for i in $(seq 1 20); do echo old > "$old/Junk$i.dat"; done
-done
-chown -R "$door:$group" "$game/TrovBackup"
-find "$game/TrovBackup" -type d -exec chmod 2770 {} +
+# purge's backup has begun. A loaded machine may let the purge end before the
+# swapping starts: then the round is played again.
 rm -f "$work/door/swaps"
-swap_loop "$game/TrovBackup/2020*-000000" "$game/TrovBackup/$(date +%Y)*"
-run_purge auto
-stop_swapping
-check_nothing_escaped "old backups swapped during the pruning"
+for attempt in 1 2 3 4 5; do
+  new_game
+  as_door dd if=/dev/zero of="$game/Junk1.dat" bs=1M count=64 status=none
+  mkdir -p "$game/TrovBackup"
+  for day in $(seq 10 29); do
+    old=$game/TrovBackup/202001$day-000000
+    mkdir -p "$old"
+    for i in $(seq 1 20); do echo old > "$old/Junk$i.dat"; done
+  done
+  chown -R "$door:$group" "$game/TrovBackup"
+  find "$game/TrovBackup" -type d -exec chmod 2770 {} +
+  swap_loop "$game/TrovBackup/2020*-000000" "$game/TrovBackup/$(date +%Y)*"
+  run_purge auto
+  stop_swapping
+  check_nothing_escaped "old backups swapped during the pruning (attempt $attempt)"
+  [[ -s $work/door/swaps ]] && break
+done
 [[ -s $work/door/swaps ]] || fail "no old backup was ever swapped: the race proved nothing"
 
 # The interactive start as the sysop, in tmux: it stamps the sysop's record
