@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -155,7 +157,10 @@ TEST_F(TranscriptTest, ControlBytesAndBoxCharactersComeOutAsGlyphs) {
 
 TEST(PlainKeyboardTest, EveryPollIsAKeyAndWaitingTakesNoTime) {
   PlainKeyboard keyboard;
+  auto start = std::chrono::steady_clock::now();
   keyboard.WaitForInput(60000);
+  // A minute asked for; a tenth of a second allows for the slowest machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   EXPECT_EQ(keyboard.Poll(), "\r");
   EXPECT_EQ(keyboard.Poll(), "\r");
 }
