@@ -252,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {2, 3},
                        "",
                        {"MAILCNTL.DAT", "mail.DAT"}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& param_info) {
+      std::string name = param_info.param.name;
       for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }

@@ -104,9 +104,9 @@ TEST_P(IndexLimit, ALetterToAllIsSentToEveryPlayerOrToNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndexLimit, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<LimitCase>& info) {
+                         [](const testing::TestParamInfo<LimitCase>& param_info) {
                            std::string name;
-                           for (char ch : std::string(info.param.name)) {
+                           for (char ch : std::string(param_info.param.name)) {
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            }
                            return name;

@@ -184,9 +184,9 @@ TEST_P(MendTracesCase, EachTraceIsFoundReportedAndMended) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, MendTracesCase, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<MendCase>& info) {
+                         [](const testing::TestParamInfo<MendCase>& param_info) {
                            std::string name;
-                           for (char ch : std::string(info.param.name)) {
+                           for (char ch : std::string(param_info.param.name)) {
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            }
                            return name;

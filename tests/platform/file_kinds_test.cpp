@@ -182,7 +182,9 @@ TEST(WorkFiles, WhateverStandsUnderTheNameGoesAndTheFileIsMadeNew) {
       EXPECT_FALSE(fs::is_symlink(tm.dir / opening.name));
       EXPECT_EQ(tm.ReadFile(opening.name), opening.bytes);
       EXPECT_EQ(fs::exists(victim), victim_was_there);
-      if (victim_was_there) EXPECT_EQ(BytesOf(victim), "victim");
+      if (victim_was_there) {
+        EXPECT_EQ(BytesOf(victim), "victim");
+      }
     }
   }
 }

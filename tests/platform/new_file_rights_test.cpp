@@ -100,7 +100,9 @@ TEST(NewFileRights, WhatTheProgramMakesTakesItsFoldersBitsAndGroup) {
       ASSERT_EQ(::chmod((tm.dir / "Private.dat").c_str(), 0600), 0);
       // As root the folder can belong to a group that is not the runner's.
       gid_t folder_group = root ? kGameGroup : ::getegid();
-      if (root) ASSERT_EQ(::chown(tm.dir.path().c_str(), 0, kGameGroup), 0);
+      if (root) {
+        ASSERT_EQ(::chown(tm.dir.path().c_str(), 0, kGameGroup), 0);
+      }
       ASSERT_EQ(::chmod(tm.dir.path().c_str(), folder_mode), 0);
       UmaskFor umask(mask);
       for (const Making& m : kMakings) {
@@ -122,7 +124,9 @@ class GroupLosingHost : public PosixFiles {
   bool refuse_group = false;
   int Open(const std::string& path, int flags, mode_t mode) override {
     int fd = PosixFiles::Open(path, flags, mode);
-    if (fd >= 0 && (flags & O_CREAT)) ::fchown(fd, static_cast<uid_t>(-1), 0);
+    if (fd >= 0 && (flags & O_CREAT)) {
+      EXPECT_EQ(::fchown(fd, static_cast<uid_t>(-1), 0), 0);
+    }
     return fd;
   }
   int ChangeOwner(int fd, uid_t owner, gid_t group) override {
@@ -177,7 +181,9 @@ TEST(NewFileRights, AFileSystemThatKeepsNoModesStillGetsItsFiles) {
     });
     EXPECT_EQ(code, error == EIO ? 72 : 0);
     EXPECT_EQ(fs::exists(tm.dir / "TrovData"), error != EIO);
-    if (error != EIO) EXPECT_TRUE(fs::exists(tm.dir / "TrovData" / "Game1.dat"));
+    if (error != EIO) {
+      EXPECT_TRUE(fs::exists(tm.dir / "TrovData" / "Game1.dat"));
+    }
   }
 }
 

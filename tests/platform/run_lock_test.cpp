@@ -63,7 +63,9 @@ TEST(RunLock, ALockThatCannotBeHadIsSaidSo) {
     RunLock lock = LockGameDirectory(dir.path().string(), refuse);
     EXPECT_EQ(lock.state(), c.expected) << c.error;
     EXPECT_EQ(calls, 2) << c.error;
-    if (c.expected == RunLockState::kUnavailable) EXPECT_FALSE(lock.why().empty());
+    if (c.expected == RunLockState::kUnavailable) {
+      EXPECT_FALSE(lock.why().empty());
+    }
   }
   EXPECT_EQ(LockGameDirectory((dir.path() / "missing").string()).state(),
             RunLockState::kUnavailable);

@@ -308,8 +308,8 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainOperations, FaultSweep, testing::ValuesIn(kScenarios),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Scenario>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST(PlantedLinks, TheCompactionNeverWritesWhereALinkUnderAWorkFilesNamePoints) 
       EXPECT_EQ(tm.ReadFile("MailCntl.dat"), index_after);
       EXPECT_EQ(tm.ReadFile("Mail.dat"), text_after);
       EXPECT_EQ(fs::exists(victim), victim_exists);
-      if (victim_exists) EXPECT_EQ(BytesOf(victim), "root:x:0:0");
+      if (victim_exists) {
+        EXPECT_EQ(BytesOf(victim), "root:x:0:0");
+      }
       EXPECT_FALSE(tm.HasFile("Junk1.dat"));
     }
   }

@@ -141,8 +141,8 @@ TEST_P(PowerCut, EveryCrashStateLeavesTheFilesAgreeing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, PowerCut, testing::ValuesIn(kOperations),
-                         [](const testing::TestParamInfo<Operation>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Operation>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Line #2:  ←[2J•◘  ◄" + Rule(31) + "  Garbage!"},
         LineCase{"high_bytes", 10, "\xC9\xCD\xBB",
                  "Line #10: ╔═╗  ◄" + Rule(34) + " 24 hour Music on time"}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<LineCase>& param_info) { return std::string(param_info.param.what); });
 
 }  // namespace
 }  // namespace trov

@@ -226,10 +226,12 @@ TEST(TeleportUser, ALandingInColumn64SeesNothingBeyondTheGrid) {
 }
 
 TEST(TeleportUser, MissingLevelFileIsReportedAndNothingChanges) {
-  TeleportRig rig;
-  rig.Order("9");
-  rig.TeleportUntilKeysRunOut();
-  EXPECT_TRUE(ScreenMatches(rig.tm.screen, "users/screens/teleport_missing.txt"));
+  {
+    TeleportRig rig;
+    rig.Order("9");
+    rig.TeleportUntilKeysRunOut();
+    EXPECT_TRUE(ScreenMatches(rig.tm.screen, "users/screens/teleport_missing.txt"));
+  }
 
   struct Case {
     const char* typed;

@@ -18,8 +18,8 @@ using test::SimulatedClock;
 
 class RecordingSound : public SoundOutput {
  public:
-  void Play(std::span<const Note> notes) override {
-    this->notes.insert(this->notes.end(), notes.begin(), notes.end());
+  void Play(std::span<const Note> played) override {
+    notes.insert(notes.end(), played.begin(), played.end());
   }
   std::vector<Note> notes;
 };

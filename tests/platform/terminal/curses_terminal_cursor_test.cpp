@@ -104,7 +104,9 @@ TEST(CursesTerminalCursorTest, TheTerminalsCursorIsTheProgramsAfterEveryFrame) {
       std::string where = std::string(c.name) + ", " + frame.what;
       EXPECT_EQ(shown.cursor_row(), screen.row()) << where;
       EXPECT_EQ(shown.cursor_column(), std::min(screen.column(), 80)) << where;
-      if (c.can_hide) EXPECT_EQ(shown.cursor_visible(), screen.cursor_visible()) << where;
+      if (c.can_hide) {
+        EXPECT_EQ(shown.cursor_visible(), screen.cursor_visible()) << where;
+      }
     }
     EXPECT_TRUE(shown.errors().empty()) << c.name << ": " << shown.errors().front();
   }
