@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/game_generator.h"
+#include "support/game_generator.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "levels/make_trov.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "bench/game_generator.h"
+#include "support/game_generator.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/game_generator.h"
+#include "support/game_generator.h"
 #include "data/user_log.h"
 #include "mail/compose_letter.h"
 #include "mail/compress_mail.h"

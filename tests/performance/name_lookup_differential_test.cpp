@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/game_generator.h"
+#include "support/game_generator.h"
 #include "performance/listing_lookup.h"
 #include "platform/failure.h"
 #include "platform/file_copy.h"

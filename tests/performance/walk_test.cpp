@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/game_generator.h"
+#include "support/game_generator.h"
 #include "console/number_text.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"

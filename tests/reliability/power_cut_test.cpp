@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "../../bench/game_generator.h"
+#include "support/game_generator.h"
 #include "mail/compress_mail.h"
 #include "mail/send_mail.h"
 #include "maintenance/backup_restore.h"

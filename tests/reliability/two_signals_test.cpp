@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "../../bench/game_generator.h"
+#include "support/game_generator.h"
 #include "data/mail_files.h"
 #include "support/child_run.h"
 #include "support/test_machine.h"
