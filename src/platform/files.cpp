@@ -549,6 +549,21 @@ bool Files::KillIfAllowed(std::string_view dos_name, std::source_location where)
   RaiseErrno(errno, true, name.parent_missing, "delete");
 }
 
+bool Files::KillIfPresent(std::string_view dos_name, std::source_location where) {
+  CallSite site(where);
+  ResolvedName name = Resolve(dos_name);
+  if (name.parent_missing) return false;
+  if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);
+  FolderChange change(names_, host_, FolderOfPath(name.host_path));
+  if (host_.Unlink(name.host_path) == 0) {
+    change.Removed(NameOfPath(name.host_path));
+    return true;
+  }
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  if (errno == EISDIR) Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": a folder");
+  RaiseErrno(errno, true, false, "delete");
+}
+
 bool Files::Exists(std::string_view dos_name, std::source_location where) {
   CallSite site(where);
   ResolvedName name = Resolve(dos_name);

@@ -136,6 +136,11 @@ class Files {
   // a missing folder, 75 for a folder, a pipe, a device or a socket.
   std::int64_t RegularFileLength(std::string_view dos_name,
                                  std::source_location where = std::source_location::current());
+  // Deletes what a name names, when anything: a name or a folder on the way
+  // that is missing is false, a folder under the name error 75. A link goes
+  // itself. One look and one delete where the name is spelt as it stands.
+  bool KillIfPresent(std::string_view dos_name,
+                     std::source_location where = std::source_location::current());
   // Deletes one file unless the system refuses for want of rights (false,
   // the file stays); any other failure is raised.
   bool KillIfAllowed(std::string_view dos_name,

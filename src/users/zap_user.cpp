@@ -35,14 +35,12 @@ bool SysopSaysZap(Context& cx, const std::string& name) {
 
 namespace {
 
-// FileExists removes an empty file itself, so no such file is left either way.
-// Without a TrovData folder there is no memory file to look for: the look
-// would fail with error 76 after the letters went and leave the record.
+// The existence test and the delete of old, in one: FileExists would remove
+// an empty file itself and the zap a full one, so no such file is left either
+// way. Without a TrovData folder there is no memory file, as for a player who
+// has none.
 void DeleteMemoryFile(Context& cx, std::int64_t record) {
-  std::string memory = MemoryFileName(record, MemoryNameForm::kZap);
-  if (cx.m.files.FolderExists(kMemoryFolderName) && FileExists(cx, memory) == 1) {
-    cx.m.files.Kill(memory);
-  }
+  cx.m.files.KillIfPresent(MemoryFileName(record, MemoryNameForm::kZap));
 }
 
 }  // namespace
