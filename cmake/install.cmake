@@ -66,6 +66,10 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/examples/bbs-timed-event.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
+# Where bash-completion looks for a command's completion when it is first typed.
+install(FILES ${PROJECT_SOURCE_DIR}/completions/trovutil
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trovutil)
 set(CPACK_PACKAGE_VENDOR "trovutil developers")
@@ -97,7 +101,8 @@ include(CPack)
 
 if(TROV_TESTS)
   # tests/install/NAME_test.sh SOURCE_DIR BUILD_DIR; exit status 77 is a skip.
-  set(TROV_INSTALL_TESTS install_tree debian_package manual_page scheduler_units nightly_purge)
+  set(TROV_INSTALL_TESTS install_tree debian_package manual_page scheduler_units nightly_purge
+                         bash_completion)
   # lintian judges the package as shipped: hardened, not sanitized.
   if(NOT TROV_SANITIZE)
     list(APPEND TROV_INSTALL_TESTS debian_lintian)
@@ -109,7 +114,7 @@ if(TROV_TESTS)
     set_tests_properties(${name} PROPERTIES LABELS install TIMEOUT 300 SKIP_RETURN_CODE 77)
   endforeach()
   # `cmake --install` rewrites the build's install_manifest.txt each time.
-  set_tests_properties(install_tree scheduler_units nightly_purge debian_package
+  set_tests_properties(install_tree scheduler_units nightly_purge debian_package bash_completion
                        PROPERTIES RESOURCE_LOCK trov_install)
   if(TEST debian_lintian)
     set_tests_properties(debian_lintian PROPERTIES RESOURCE_LOCK trov_install)

@@ -13,6 +13,8 @@
 namespace trov {
 namespace {
 
+constexpr int kExitReportLost = 1;
+
 SystemLogWriter& Writer() {
   static SystemLogWriter writer;
   return writer;
@@ -27,9 +29,11 @@ std::string GameDirectory(Files& files) {
   return text;
 }
 
-PurgeSummary SummaryOf(const std::string& directory, const PurgeOutcome& outcome) {
+PurgeSummary SummaryOf(const std::string& directory, const std::string& date,
+                       const PurgeOutcome& outcome) {
   PurgeSummary summary;
   summary.game_directory = directory;
+  summary.date = date;
   summary.players_deleted = outcome.players_deleted;
   summary.players_left = outcome.players_left;
   summary.letters_removed = outcome.letters_before - outcome.letters_after;
@@ -43,15 +47,15 @@ PurgeSummary SummaryOf(const std::string& directory, const PurgeOutcome& outcome
 int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
   std::string directory = GameDirectory(cx.m.files);
   int idle_days = cx.unattended_idle_days;
-  WriteStderrLine("trovutil: unattended purge of " + directory + " on " + cx.m.clock.Date() +
-                  " at " + cx.m.clock.Time() + ", idle limit " + std::to_string(idle_days) +
-                  " days");
+  const std::string date = cx.m.clock.Date();
+  WriteStderrLine("trovutil: unattended purge of " + directory + " on " + date + " at " +
+                  cx.m.clock.Time() + ", idle limit " + std::to_string(idle_days) + " days");
   cx.state.AutoMode = 1;
   cx.m.screen.Clear();
   PurgeOutcome outcome;
   int status = 0;
   auto finish = [&](int exit_status) {
-    PurgeSummary done = SummaryOf(directory, outcome);
+    PurgeSummary done = SummaryOf(directory, date, outcome);
     LogUnattendedRun(done, exit_status);
     if (summary) *summary = done;
   };
@@ -68,18 +72,24 @@ int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
     throw;
   }
   if (outcome.refused) status = kExitPurgeRefused;
+  // A report lost on the way is a failed run, which the log line says too.
+  cx.m.display.Present(cx.m.screen);
+  if (!cx.m.display.OutputFailure().empty()) status = kExitReportLost;
   finish(status);
   return status;
 }
 
 std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status) {
-  std::string line = "unattended purge of " + summary.game_directory + ": " +
-                     std::to_string(summary.players_deleted) + " players deleted, " +
-                     std::to_string(summary.players_left) + " left, " +
-                     std::to_string(summary.letters_removed) + " letters removed, backup " +
-                     (summary.backup_folder.empty() ? std::string("none") : summary.backup_folder) +
-                     ", exit status " + std::to_string(exit_status);
-  return line;
+  std::string line = "unattended purge of " + summary.game_directory +
+                     (summary.date.empty() ? std::string() : " on " + summary.date) + ": ";
+  if (!summary.not_run.empty()) {
+    return line + "not run, " + summary.not_run + ", exit status " + std::to_string(exit_status);
+  }
+  return line + std::to_string(summary.players_deleted) + " players deleted, " +
+         std::to_string(summary.players_left) + " left, " +
+         std::to_string(summary.letters_removed) + " letters removed, backup " +
+         (summary.backup_folder.empty() ? std::string("none") : summary.backup_folder) +
+         ", exit status " + std::to_string(exit_status);
 }
 
 void LogUnattendedRun(const PurgeSummary& summary, int exit_status) {

@@ -16,6 +16,8 @@ inline constexpr int kExitPurgeRefused = 1;
 
 struct PurgeSummary {
   std::string game_directory;
+  std::string date;     // the run's mm-dd-yyyy, the day its idle days count to
+  std::string not_run;  // why the purge never started (the shell's refusals); empty when it ran
   std::int64_t players_deleted = 0;
   std::int64_t players_left = 0;
   std::int64_t letters_removed = 0;
@@ -24,7 +26,8 @@ struct PurgeSummary {
 
 // Runs the purge with the idle limit cx.unattended_idle_days; returns the exit
 // status: 0, or kExitPurgeRefused when it would have deleted every player and
-// so changed nothing. A Failure or a signal is passed on after the log line.
+// so changed nothing, or when its report did not reach the display's place
+// (standard output full). A Failure or a signal is passed on after the log line.
 int RunUnattendedPurge(Context& cx, PurgeSummary* summary = nullptr);
 
 // The system log's line for a run that ended with `exit_status`.

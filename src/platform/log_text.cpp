@@ -66,7 +66,38 @@ std::string EscapeControls(std::string_view text, TextBytes kind) {
 void WriteStderrLine(std::string_view line) {
   std::string text = EscapeControls(line);
   text += '\n';
+  WriteStderrText(text);
+}
+
+namespace {
+
+struct HeldLines {
+  bool holding = false;
+  std::string text;
+};
+
+HeldLines& Held() {
+  static HeldLines held;
+  return held;
+}
+
+}  // namespace
+
+void WriteStderrText(std::string_view text) {
+  if (Held().holding) {
+    Held().text += text;
+    return;
+  }
   std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void HoldStandardError() { Held().holding = true; }
+
+void EndStandardErrorHold(bool write_what_was_held) {
+  HeldLines& held = Held();
+  held.holding = false;
+  if (write_what_was_held) std::fwrite(held.text.data(), 1, held.text.size(), stderr);
+  held.text.clear();
 }
 
 }  // namespace trov

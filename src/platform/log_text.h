@@ -23,5 +23,13 @@ std::string EscapeControls(std::string_view text, TextBytes kind = TextBytes::kU
 
 // `line` escaped and a line end, to standard error in one write.
 void WriteStderrLine(std::string_view line);
+// Text already escaped, as it stands, the same way.
+void WriteStderrText(std::string_view text);
+
+// A quiet run's standard error: from HoldStandardError on, the two calls above
+// keep their text instead of writing it, until EndStandardErrorHold writes it
+// out (a run that went wrong) or drops it.
+void HoldStandardError();
+void EndStandardErrorHold(bool write_what_was_held);
 
 }  // namespace trov

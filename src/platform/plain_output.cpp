@@ -1,5 +1,8 @@
 #include "platform/plain_output.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace trov {
@@ -43,11 +46,15 @@ void PlainTranscript::Scrolled() {
   --row_;
 }
 
-void PlainTranscript::Present(const Screen&) { std::fflush(out_); }
+void PlainTranscript::Present(const Screen&) { FlushOut(); }
 
 void PlainTranscript::Flush() {
   LeaveRow();
-  std::fflush(out_);
+  FlushOut();
+}
+
+void PlainTranscript::FlushOut() {
+  if (std::fflush(out_) != 0 && failure_.empty()) failure_ = std::strerror(errno);
 }
 
 void PlainTranscript::LeaveRow() {
@@ -60,7 +67,9 @@ void PlainTranscript::Emit(bool even_if_blank) {
   written_ = false;
   if (line.empty() && !even_if_blank) return;
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), out_);
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() && failure_.empty()) {
+    failure_ = std::strerror(errno);
+  }
 }
 
 }  // namespace trov

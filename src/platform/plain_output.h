@@ -29,12 +29,16 @@ class PlainTranscript : public ScreenObserver, public Display {
   void Scrolled() override;
 
   void Present(const Screen&) override;
+  // The first write to `out` that failed, as the system said it; the lines
+  // after it are still tried.
+  std::string OutputFailure() const override { return failure_; }
   // Writes out the row in hand: at the end of the run (the destructor does it too).
   void Flush();
 
  private:
   void LeaveRow();
   void Emit(bool even_if_blank);
+  void FlushOut();
 
   const Screen& screen_;
   std::FILE* out_;
@@ -45,6 +49,7 @@ class PlainTranscript : public ScreenObserver, public Display {
   // The row's text as of its last write: clearing the screen wipes it before
   // the transcript hears of it.
   std::string text_;
+  std::string failure_;
 };
 
 class PlainKeyboard : public Keyboard {

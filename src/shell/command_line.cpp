@@ -22,6 +22,7 @@ const option kLongOptions[] = {
     {"version", no_argument, nullptr, 'V'},
     {"directory", required_argument, nullptr, 'C'},
     {"dry-run", no_argument, nullptr, 'n'},
+    {"quiet", no_argument, nullptr, 'q'},
     {"days", required_argument, nullptr, kDaysOption},
     {"list-backups", no_argument, nullptr, kListBackupsOption},
     {"restore", required_argument, nullptr, kRestoreOption},
@@ -30,7 +31,7 @@ const option kLongOptions[] = {
 
 // '+': stop at the first word so that ReadCommandLine sees each element;
 // ':': a missing option argument is told apart from an unknown option.
-constexpr char kShortOptions[] = "+:hVC:n";
+constexpr char kShortOptions[] = "+:hVC:nq";
 
 CommandLine UsageError(const std::string& what) {
   CommandLine result;
@@ -138,6 +139,9 @@ std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Ga
       case 'n':
         g.dry_run = true;
         break;
+      case 'q':
+        result.quiet = true;
+        break;
       case kDaysOption:
         if (!ReadIdleDays(optarg, result.idle_days)) {
           return UsageError("--days wants a whole number of days from 1 to " +
@@ -202,6 +206,13 @@ CommandLine Request(Gathered& g) {
         "--days is for the unattended purge: add an argument such as 'auto', or --dry-run");
   }
 
+  // Alone it would be the interactive program, which has no report to keep quiet.
+  if (result.quiet && !dry_run && !list_backups && !restore && !has_text) {
+    return UsageError(
+        "--quiet is for the runs without a screen: add an argument such as 'auto', or "
+        "--dry-run, --list-backups or --restore");
+  }
+
   if (list_backups) result.request = CommandLineRequest::kListBackups;
   else if (restore) result.request = CommandLineRequest::kRestore;
   else if (dry_run) result.request = CommandLineRequest::kDryRun;
@@ -228,11 +239,11 @@ std::string EnterDirectory(const std::string& directory) {
 }
 
 std::string UsageText() {
-  return "Usage: trovutil [-C DIR]                   the sysop's utility\n"
-         "       trovutil [-C DIR] [--days=N] WORD   the unattended purge (any WORD: auto)\n"
-         "       trovutil [-C DIR] [--days=N] -n     what that purge would do\n"
-         "       trovutil [-C DIR] --list-backups    the purges' backups, newest first\n"
-         "       trovutil [-C DIR] --restore=STAMP   put a backup back\n"
+  return "Usage: trovutil [-C DIR]                        the sysop's utility\n"
+         "       trovutil [-C DIR] [-q] [--days=N] WORD   the unattended purge (any WORD)\n"
+         "       trovutil [-C DIR] [-q] [--days=N] -n     what that purge would do\n"
+         "       trovutil [-C DIR] [-q] --list-backups    the purges' backups\n"
+         "       trovutil [-C DIR] [-q] --restore=STAMP   put a backup back\n"
          "\n"
          "Options:\n"
          "  -C, --directory=DIR  work on the game in DIR as if started there\n"
@@ -240,6 +251,7 @@ std::string UsageText() {
          "      --days=N         delete players idle over N days (1-32767), not 30\n"
          "      --list-backups   list the backup folders with their dates and players\n"
          "      --restore=STAMP  restore backup STAMP, after backing up the present files\n"
+         "  -q, --quiet          print nothing unless something goes wrong\n"
          "  -h, --help, -?, /?   this text\n"
          "  -V, --version        the version\n"
          "\n"

@@ -24,6 +24,7 @@ struct CommandLine {
   std::string directory;  // -C DIR; empty: stay where started
   int idle_days = kDefaultIdleDays;
   std::string restore_stamp;
+  bool quiet = false;  // -q: nothing printed unless the run ends with a status other than 0
   std::string usage_error;  // the one line for stderr when request is kUsageError
 };
 

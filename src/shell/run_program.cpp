@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@
 #include "platform/music/background_player.h"
 #include "platform/plain_output.h"
 #include "platform/printer.h"
+#include "platform/quiet_run.h"
 #include "platform/run_lock.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/usable_terminal.h"
+#include "data/game_directory.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/purge_preview.h"
 #include "maintenance/unattended_purge.h"
@@ -60,6 +63,20 @@ std::string DirectoryNamed(const std::string& directory) {
   std::error_code error;
   std::filesystem::path here = std::filesystem::current_path(error);
   return error ? std::string(".") : here.string();
+}
+
+// The one system log line of an unattended purge that never started, in the
+// game's directory as the purge names it, or in `directory` as given where it
+// could not be entered.
+int NotRun(const CommandLine& line, int status, const std::string& why,
+           const std::string& directory = "") {
+  if (line.request != CommandLineRequest::kUnattended) return status;
+  PurgeSummary summary;
+  summary.game_directory = DirectoryNamed(directory);
+  summary.date = SystemClock().Date();
+  summary.not_run = why;
+  LogUnattendedRun(summary, status);
+  return status;
 }
 
 // As root, the game's owner from here on; false when that could not be done.
@@ -119,13 +136,13 @@ struct Backends {
 
 // The terminal when there is one, else plain lines on standard output with a
 // clock that skips its pauses; the tune only where `with_tune`.
-void ChooseBackends(Backends& b, bool with_tune) {
+void ChooseBackends(Backends& b, bool with_tune, std::FILE* report) {
   if (b.terminal) {
     b.display = b.terminal.get();
     b.keyboard = b.terminal.get();
     b.clock = &b.system_clock;
   } else {
-    b.transcript = std::make_unique<PlainTranscript>(b.screen, stdout);
+    b.transcript = std::make_unique<PlainTranscript>(b.screen, report);
     b.screen.SetObserver(b.transcript.get());
     b.display = b.transcript.get();
     b.keyboard = &b.plain_keyboard;
@@ -155,30 +172,34 @@ int RunOn(Backends& b, const CommandLine& line, bool unattended) {
   if (b.transcript) b.transcript->Flush();
   if (b.terminal) b.terminal->Restore();
   // Already escaped where it holds names.
-  if (!outcome.for_stderr.empty()) std::fputs(outcome.for_stderr.c_str(), stderr);
-  return outcome.status != 0 ? outcome.status : run_status;
+  if (!outcome.for_stderr.empty()) WriteStderrText(outcome.for_stderr);
+  int status = outcome.status != 0 ? outcome.status : run_status;
+  // A report that never reached standard output is a failed run, as for --help.
+  if (b.transcript && !b.transcript->OutputFailure().empty()) {
+    WriteStderrLine("trovutil: cannot write to standard output: " + b.transcript->OutputFailure());
+    if (status == 0) status = kExitFailure;
+  }
+  return status;
 }
 
 // Where no lock can be had, the sysop at the keyboard and the runs that only
 // read go on, warned; the purge and the restore, which nobody watches or which
 // replace files, do not.
-bool GoOnUnlocked(CommandLineRequest request, const std::string& why) {
+bool GoOnUnlocked(const CommandLine& line, const std::string& why) {
+  CommandLineRequest request = line.request;
   bool goes_on = request == CommandLineRequest::kInteractive ||
                  request == CommandLineRequest::kDryRun ||
                  request == CommandLineRequest::kListBackups;
   WriteStderrLine("trovutil: no lock can be taken in this directory, so another run could work "
                   "beside this one (" + why + ")" +
                   (goes_on ? "; going on" : "; nothing was done"));
-  if (request == CommandLineRequest::kUnattended) {
-    PurgeSummary summary;
-    summary.game_directory = DirectoryNamed("");
-    LogUnattendedRun(summary, kExitFailure);
-  }
+  if (!goes_on) NotRun(line, kExitFailure, "no lock can be taken in this directory");
   return goes_on;
 }
 
-// From the lock on the game directory to the end of the run.
-int RunInGameDirectory(const CommandLine& line) {
+// From the lock on the game directory to the end of the run; the report goes
+// to `report` where there is no terminal.
+int RunInGameDirectory(const CommandLine& line, std::FILE* report) {
   CommandLineRequest request = line.request;
   bool unattended = request == CommandLineRequest::kUnattended;
   // The dry run, the backup list and the restore print plain lines and ask nothing.
@@ -188,13 +209,16 @@ int RunInGameDirectory(const CommandLine& line) {
   // One run at a time in the game directory, from here to the end of the run.
   RunLock lock = LockGameDirectory(".");
   if (lock.state() == RunLockState::kBusy) {
-    std::fputs(kAnotherRunMessage, stderr);
-    return unattended || tool ? kExitBusyUnattended : kExitNoTerminal;
+    WriteStderrText(kAnotherRunMessage);
+    return NotRun(line, unattended || tool ? kExitBusyUnattended : kExitNoTerminal,
+                  "another run of trovutil is working in this directory");
   }
-  if (lock.state() == RunLockState::kUnavailable && !GoOnUnlocked(request, lock.why())) {
+  if (lock.state() == RunLockState::kUnavailable && !GoOnUnlocked(line, lock.why())) {
     return kExitFailure;
   }
-  bool has_terminal = !tool && HasUsableTerminal();
+  // The unattended run prints its report as lines even on a terminal, so it
+  // stays there after the run, and it never waits for a reader.
+  bool has_terminal = !tool && !unattended && HasUsableTerminal();
   if (!unattended && !tool && !has_terminal) {
     std::fputs(
         "trovutil: the interactive utility needs a terminal (standard input and output on a "
@@ -209,14 +233,41 @@ int RunInGameDirectory(const CommandLine& line) {
   if (has_terminal) {
     std::string why;
     backends.terminal = CursesTerminal::Start(why);
-    if (!backends.terminal && !unattended) {
+    if (!backends.terminal) {
       WriteStderrLine("trovutil: cannot use this terminal: " + why);
       return kExitNoTerminal;
     }
   }
   // The tune is heard in the interactive run only; the unattended run is silent.
-  ChooseBackends(backends, !unattended && !tool);
+  ChooseBackends(backends, !unattended && !tool, report);
   return RunOn(backends, line, unattended);
+}
+
+// The purge, its dry run, the list and the restore judge "." a game's folder
+// only when it holds the log or the configuration; before the lock, so a
+// folder refused keeps no TROVUTIL.LCK of ours.
+bool IsGameDirectoryFor(const CommandLine& line) {
+  if (line.request == CommandLineRequest::kInteractive) return true;
+  PosixFiles host;
+  Files files(host, ".");
+  if (HoldsGameFiles(files)) return true;
+  WriteStderrLine("trovutil: " + DirectoryNamed(line.directory) +
+                  " holds no Trov.Log or Trov.CFG: not a game directory");
+  return false;
+}
+
+// From the game's directory named on the command line to the end of the run.
+int RunFromDirectory(const CommandLine& line, std::FILE* report) {
+  if (!line.directory.empty()) {
+    std::string why = EnterDirectory(line.directory);
+    if (!why.empty()) return NotRun(line, UsageError(why), "its directory cannot be entered", line.directory);
+  }
+  // Before the lock, the first file of the game this run opens.
+  if (!WorkAsOwnerOf(line.directory)) {
+    return NotRun(line, kExitFailure, "cannot work as the game's owner");
+  }
+  if (!IsGameDirectoryFor(line)) return NotRun(line, kExitFailure, "not a game directory");
+  return RunInGameDirectory(line, report);
 }
 
 }  // namespace
@@ -226,13 +277,11 @@ int Main(int argc, char** argv) {
   if (line.request == CommandLineRequest::kHelp) return PrintOnStandardOutput(UsageText());
   if (line.request == CommandLineRequest::kVersion) return PrintOnStandardOutput(VersionText());
   if (line.request == CommandLineRequest::kUsageError) return UsageError(line.usage_error);
-  if (!line.directory.empty()) {
-    std::string why = EnterDirectory(line.directory);
-    if (!why.empty()) return UsageError(why);
-  }
-  // Before the lock, the first file of the game this run opens.
-  if (!WorkAsOwnerOf(line.directory)) return kExitFailure;
-  return RunInGameDirectory(line);
+  std::optional<QuietRun> quiet;
+  if (line.quiet) quiet.emplace();
+  int status = RunFromDirectory(line, quiet ? quiet->report() : stdout);
+  if (quiet) quiet->End(status);
+  return status;
 }
 
 }  // namespace trov

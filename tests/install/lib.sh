@@ -43,6 +43,7 @@ install_into() {
 expected_files() {
   printf '%s\n' \
     bin/trovutil \
+    share/bash-completion/completions/trovutil \
     share/doc/trovutil/NOT-BUGS.md \
     share/doc/trovutil/README.md \
     share/doc/trovutil/changelog.gz \

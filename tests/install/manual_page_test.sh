@@ -36,7 +36,7 @@ for status in 0 1 2 75 128+; do
   grep -qE "^\.BI? $pattern([^0-9]|$)" <<< "$exits" || fail "EXIT STATUS does not list $status"
   grep -qE "(^|[ ;])$pattern([^0-9]|$)" <<< "$usage" || fail "--help does not give exit status $status"
 done
-for option in -C --directory --dry-run --days --list-backups --restore --help --version; do
+for option in -C --directory --dry-run --days --list-backups --restore --quiet --help --version; do
   grep -qF -- "${option//-/\\-}" "$page" || fail "the page does not describe $option"
   grep -qF -- "$option" <<< "$usage" || fail "--help does not name $option"
 done

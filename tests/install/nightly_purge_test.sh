@@ -70,25 +70,73 @@ new_game() {
 }
 
 # cron: the line's command, after its five time fields, run by /bin/sh (cron
-# turns \% into %; /bin/sh does the same). Run twice: the second night's
-# report is appended to the first's.
-game=$work/cron-game
-new_game "$game"
+# turns \% into %; /bin/sh does the same). Cron mails whatever it prints: a
+# clean night prints nothing, twice; a night that fails says why.
 line=$(grep -v '^#' "$examples/trovutil-purge.crontab" | grep -v '^$')
 [[ $(wc -l <<< "$line") -eq 1 ]] || fail "the crontab example should hold one line"
-command=$(cut -d' ' -f6- <<< "$line" | fill_in "$game")
-"${bare_env[@]}" /bin/sh -c "$command" < /dev/null
+# cron_command GAME: the line's command for GAME, its 10 minutes' wait made 1 s.
+cron_command() { cut -d' ' -f6- <<< "$line" | fill_in "$1" | sed 's/sleep 600/sleep 1/'; }
+game=$work/cron-game
+new_game "$game"
+"${bare_env[@]}" /bin/sh -c "$(cron_command "$game")" < /dev/null > "$work/mail" 2>&1
 check_purged cron "$game" $?
-"${bare_env[@]}" /bin/sh -c "$command" < /dev/null || fail "cron: the second night exited $?"
-# The log lies in the crontab owner's home, out of the game's directory.
-log=$work/trovutil-purge-$(date +%Y-%m).log
+[[ -s $work/mail ]] && fail "cron: a clean night mails: $(cat "$work/mail")"
+"${bare_env[@]}" /bin/sh -c "$(cron_command "$game")" < /dev/null > "$work/mail" 2>&1 ||
+  fail "cron: the second night exited $?"
+[[ -s $work/mail ]] && fail "cron: the second clean night mails: $(cat "$work/mail")"
 compgen -G "$game/*.log" > /dev/null && fail "cron: a log was written in the game's directory"
-if [[ -f $log ]]; then
-  [[ $(grep -c "Clean Up Utility Finished" "$log") -eq 2 ]] ||
-    fail "cron: the month's log does not hold both nights' reports"
-  grep -q $'\e' "$log" && fail "cron: the log holds escape sequences"
+# A night that fails mails the error, and the report that led to it.
+game=$work/cron-failing
+new_game "$game"
+rm "$game/Mail.dat" && mkdir "$game/Mail.dat"
+"${bare_env[@]}" /bin/sh -c "$(cron_command "$game")" < /dev/null > "$work/mail" 2>&1
+grep -q "^trovutil: unattended purge of $game on " "$work/mail" &&
+  grep -q "Automatic Clean Up Executing" "$work/mail" && grep -q "Mail.dat" "$work/mail" ||
+  fail "cron: a failing night mails: $(cat "$work/mail")"
+
+# The line's retries, against a lock held by the interactive program in tmux.
+socket=$work/tmux.sock
+hold_lock() {  # hold_lock GAME: the interactive program at its banner in GAME
+  tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+    "cd '$1' && TERM=xterm LANG=C.UTF-8 exec '$prefix/bin/trovutil'" < /dev/null
+  local deadline=$((SECONDS + 15))
+  until tmux -S "$socket" capture-pane -p 2> /dev/null | grep -q "Hit any Key"; do
+    ((SECONDS < deadline)) || { fail "the lock's holder never showed its banner"; return 1; }
+    sleep 0.1
+  done
+}
+release_lock() { tmux -S "$socket" kill-server 2> /dev/null; }
+trap 'release_lock; rm -rf "$work"' EXIT
+if ! command -v tmux > /dev/null; then
+  echo "note: tmux is not installed; the crontab line's retries were not run"
 else
-  fail "cron: no log $log; the game holds: $(ls "$game")"
+  # Busy at the first try, free by the second: the night is purged.
+  game=$work/cron-busy
+  new_game "$game"
+  if hold_lock "$game"; then
+    "${bare_env[@]}" /bin/sh -c "$(cron_command "$game")" < /dev/null > "$work/mail" 2>&1 &
+    cron=$!
+    deadline=$((SECONDS + 15))
+    until grep -q "another run" "$work/mail" || ((SECONDS >= deadline)); do sleep 0.05; done
+    release_lock
+    wait $cron
+    check_purged "cron after a busy try" "$game" $?
+    [[ $(grep -c "another run of trovutil is working" "$work/mail") -ge 1 &&
+      -z $(grep -v "another run of trovutil is working" "$work/mail") ]] ||
+      fail "cron after a busy try mails: $(cat "$work/mail")"
+  fi
+  # Busy all night: four tries, each said, then the line gives up, nothing changed.
+  game=$work/cron-held
+  new_game "$game"
+  if hold_lock "$game"; then
+    cp "$game/Trov.Log" "$work/held.Trov.Log"
+    "${bare_env[@]}" /bin/sh -c "$(cron_command "$game")" < /dev/null > "$work/mail" 2>&1
+    release_lock
+    [[ $(grep -c "another run of trovutil is working" "$work/mail") -eq 4 ]] ||
+      fail "cron held all night: not four tries: $(cat "$work/mail")"
+    cmp -s "$game/Trov.Log" "$work/held.Trov.Log" || fail "cron held all night: Trov.Log changed"
+    [[ -d $game/TrovBackup ]] && fail "cron held all night: a backup was made"
+  fi
 fi
 
 # systemd: an instance of the template, its path the game's directory:

@@ -19,6 +19,18 @@ setting() { sed -n "s/^$2=//p" "$1"; }
   fail "the service may write elsewhere than the instance's path: $(setting "$service" ReadWritePaths)"
 [[ $(setting "$service" ExecStart) == "/usr/bin/trovutil "?* ]] ||
   fail "the service does not start /usr/bin/trovutil with an argument"
+# A run refused with 75 is retried a bounded number of times: the start limit
+# must be reached within its interval at the retries' pace, or it bounds nothing.
+[[ $(setting "$service" Restart) == on-failure ]] || fail "the service does not restart a failed run"
+[[ $(setting "$service" RestartSec) == 10min ]] || fail "the service's RestartSec is not 10min"
+grep -qw 75 <<< "$(setting "$service" RestartPreventExitStatus)" &&
+  fail "the service never retries status 75"
+burst=$(setting "$service" StartLimitBurst)
+interval=$(setting "$service" StartLimitIntervalSec)
+[[ $burst =~ ^[0-9]+$ ]] && ((burst >= 2 && burst <= 6)) ||
+  fail "StartLimitBurst '$burst' is no small bound on the retries"
+[[ $interval =~ ^([0-9]+)h$ ]] && ((BASH_REMATCH[1] * 60 > (burst - 1) * 10)) ||
+  fail "StartLimitIntervalSec '$interval' passes before $burst starts 10 minutes apart"
 [[ $(setting "$timer" OnCalendar) == "*-*-* 04:30" ]] ||
   fail "the timer is not at 04:30: $(setting "$timer" OnCalendar)"
 # No run at boot for a night missed, nor a random hour.
@@ -33,8 +45,10 @@ grep -qF "$enable" "$timer" || fail "the timer does not show: $enable"
 grep -qF "$enable" "$readme" || fail "the README does not show: $enable"
 cron_line=$(grep -v '^#' "$crontab" | grep -v '^$')
 grep -qxF "$cron_line" "$readme" || fail "the README does not hold the crontab line: $cron_line"
-[[ $cron_line == *" >> "* ]] || fail "the crontab line does not append to its log"
-grep -Eq '^[0-9*].* > ' "$readme" && fail "the README shows a crontab line that overwrites its log"
+# Quiet, with nothing redirected: cron mails exactly what went wrong.
+[[ $cron_line == *"/usr/bin/trovutil -q auto"* ]] || fail "the crontab line's purge is not quiet"
+[[ $cron_line == *">"* ]] && fail "the crontab line redirects what cron should mail"
+[[ $cron_line == *"-eq 75"* ]] || fail "the crontab line does not retry status 75"
 
 if ! command -v systemd-analyze > /dev/null; then
   echo "note: systemd-analyze is not installed; the units were not verified"

@@ -47,7 +47,7 @@ TEST(HostileNamesInLogs, TheGameDirectorysNameIsEscapedOnStandardErrorAndInTheSy
                       "TrovBackup/20261223-120000");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], "unattended purge of " + named +
-                             ": 1 players deleted, 1 left, 0 letters removed, backup "
+                             " on 12-23-2026: 1 players deleted, 1 left, 0 letters removed, backup "
                              "TrovBackup/20261223-120000, exit status 0");
   }
 }

@@ -380,7 +380,7 @@ TEST(UnattendedPurge, StandardErrorAndTheSystemLogTellHowTheRunWent) {
     std::vector<GamePlayer> players;
     bool config;
     int priority;
-    std::string log_tail;  // after "unattended purge of DIR: "
+    std::string log_tail;  // after "unattended purge of DIR on DATE: "
   };
   const Case cases[] = {
       {"finished",
@@ -409,7 +409,7 @@ TEST(UnattendedPurge, StandardErrorAndTheSystemLogTellHowTheRunWent) {
     std::string dir = std::filesystem::canonical(tm.dir.path()).string();
     EXPECT_EQ(logged.calls, 1);
     EXPECT_EQ(logged.priority, c.priority);
-    EXPECT_EQ(logged.line, "unattended purge of " + dir + ": " + c.log_tail);
+    EXPECT_EQ(logged.line, "unattended purge of " + dir + " on 12-23-2026: " + c.log_tail);
     std::vector<std::string> lines = err.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "trovutil: unattended purge of " + dir +

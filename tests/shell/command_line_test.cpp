@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "maintenance/purge_fixture.h"
+#include "maintenance/unattended_purge.h"
 #include "platform/run_lock.h"
+#include "shell/run_program.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -234,6 +237,8 @@ TEST_F(CommandLineTest, TheProgramAnswersEachArgumentWithItsStatusAndTouchesOnly
   const fs::path game = root_ / "game";
   const fs::path other = root_ / "other";
   fs::create_directory(other);
+  // A game without players yet: its configuration and no log.
+  std::ofstream(game / "Trov.CFG") << "The Trov\r\n";
   struct Case {
     std::vector<std::string> arguments;
     bool in_other;  // started beside the game rather than in it
@@ -255,6 +260,10 @@ TEST_F(CommandLineTest, TheProgramAnswersEachArgumentWithItsStatusAndTouchesOnly
       // The purge clears the work files away, in the game -C names.
       {{"auto"}, false, 0, "Automatic Clean Up", "*", true},
       {{"-C", "../game", "/A"}, true, 0, "Automatic Clean Up", "*", true},
+      // Quiet: a clean run prints nothing at all; alone it is no request.
+      {{"-q", "auto"}, false, 0, "", "", true},
+      {{"--quiet", "-n"}, false, 0, "", "", false},
+      {{"-q"}, false, 2, "", "--quiet is for the runs without a screen", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.arguments));
@@ -285,6 +294,136 @@ TEST_F(CommandLineTest, AUsageThatCannotBeWrittenIsAFailure) {
   ProgramRun run = RunProgram(root_ / "game", {"--help"}, "/dev/full", root_ / "err");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write to standard output"), std::string::npos) << run.err;
+}
+
+// A folder with neither Trov.Log nor Trov.CFG is nobody's game: every mode
+// that would work on one refuses it with one line, and leaves it as it was,
+// without even the lock's file.
+TEST_F(CommandLineTest, AFolderThatIsNoGameIsRefusedAndKeptAsItWas) {
+  const fs::path other = root_ / "other";
+  fs::create_directory(other);
+  std::ofstream(other / "Junk1.dat") << "somebody's";
+  std::ofstream(other / "Patch2.dat") << "somebody else's";
+  fs::create_directories(other / "TrovBackup" / "20260101-000000");
+  std::ofstream(other / "TrovBackup" / "20260101-000000" / "Trov.Log") << std::string(115, '\0');
+  const std::string absolute = fs::canonical(other).string();
+  struct Case {
+    std::vector<std::string> arguments;
+    fs::path started_in;
+    std::string named;
+  } cases[] = {
+      {{"auto"}, other, absolute},
+      {{"-q", "auto"}, other, absolute},
+      {{"-C", "other", "nightly"}, root_, "other"},
+      {{"--dry-run"}, other, absolute},
+      {{"-C", "other", "--list-backups"}, root_, "other"},
+      {{"--restore=20260101-000000"}, other, absolute},
+  };
+  auto before = Snapshot(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    ProgramRun run = RunProgram(c.started_in, c.arguments, root_ / "out", root_ / "err");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "trovutil: " + c.named + " holds no Trov.Log or Trov.CFG: not a game directory\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Snapshot(other), before);
+    EXPECT_FALSE(fs::exists(other / kRunLockName));
+  }
+  // Either file makes it a game's; a log in any letter case counts.
+  std::ofstream(other / "trov.log");
+  ProgramRun run = RunProgram(other, {"--list-backups"}, root_ / "out", root_ / "err");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("20260101-000000"), std::string::npos) << run.out;
+}
+
+TEST_F(CommandLineTest, EveryReportThatCannotBeWrittenIsAFailure) {
+  const fs::path game = root_ / "game";
+  std::ofstream(game / "Trov.CFG") << "The Trov\r\n";
+  fs::create_directories(game / "TrovBackup" / "20260101-000000");
+  std::ofstream(game / "TrovBackup" / "20260101-000000" / "Trov.Log") << std::string(115, '\0');
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"-n"}, {"--list-backups"}, {"auto"}, {"--restore=20260101-000000"}}) {
+    SCOPED_TRACE(Shown(arguments));
+    ProgramRun run = RunProgram(game, arguments, "/dev/full", root_ / "err");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("trovutil: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << run.err;
+  }
+  // Quiet, a clean run writes nothing that could fail.
+  ProgramRun quiet = RunProgram(game, {"-q", "auto"}, "/dev/full", root_ / "err");
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+}
+
+// Quiet keeps the report and the notes until the end, and shows them when
+// the run went wrong: what went wrong on standard error, after the notes.
+TEST_F(CommandLineTest, AQuietRunThatGoesWrongTellsEverything) {
+  const fs::path game = root_ / "game";
+  std::ofstream(game / "Trov.CFG") << "The Trov\r\n";
+  fs::create_directory(game / "Trov.Log");
+  ProgramRun failed = RunProgram(game, {"-q", "auto"}, root_ / "out", root_ / "err");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err.find("trovutil: unattended purge of "), 0u) << failed.err;
+  EXPECT_NE(failed.err.find("\ntrovutil: Trov.Log: a folder\n"), std::string::npos) << failed.err;
+  EXPECT_TRUE(fs::exists(game / "TROVUTIL.ERR"));
+  EXPECT_NE(failed.out.find("Automatic Clean Up Executing"), std::string::npos) << failed.out;
+  fs::remove(game / "Trov.Log");
+
+  RunLock held = LockGameDirectory(game.string());
+  ASSERT_EQ(held.state(), RunLockState::kHeld);
+  ProgramRun busy = RunProgram(game, {"-q", "auto"}, root_ / "out", root_ / "err");
+  EXPECT_EQ(busy.status, 75);
+  EXPECT_EQ(busy.err, kAnotherRunMessage);
+  EXPECT_EQ(busy.out, "");
+}
+
+// A purge that never starts still leaves its one line in the system log,
+// with the directory, the date and the status.
+TEST_F(CommandLineTest, APurgeThatNeverStartsIsLoggedOnce) {
+  const fs::path game = root_ / "game";
+  std::ofstream(game / "Trov.CFG") << "The Trov\r\n";
+  fs::create_directory(root_ / "other");
+  const std::string game_path = fs::canonical(game).string();
+  const std::string other_path = fs::canonical(root_ / "other").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string logged;  // after "unattended purge of "
+  } cases[] = {
+      {{"-C", "game", "auto"}, 75,
+       game_path + " on DATE: not run, another run of trovutil is working in this directory, exit "
+       "status 75"},
+      {{"-q", "-C", "other", "auto"}, 1, other_path + " on DATE: not run, not a game directory, exit status 1"},
+      {{"-C", "no-such", "auto"}, 2,
+       "no-such on DATE: not run, its directory cannot be entered, exit status 2"},
+  };
+  RunLock held = LockGameDirectory(game.string());
+  ASSERT_EQ(held.state(), RunLockState::kHeld);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    std::vector<std::string> logged;
+    SetSystemLogWriter([&](int, const std::string& line) { logged.push_back(line); });
+    std::vector<std::string> storage{"trovutil"};
+    storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status;
+    {
+      test::StderrCapture err;
+      status = Main(static_cast<int>(storage.size()), argv.data());
+    }
+    SetSystemLogWriter(nullptr);
+    fs::current_path(root_);
+    EXPECT_EQ(status, c.status);
+    ASSERT_EQ(logged.size(), 1u);
+    std::string line = logged[0];
+    size_t on = line.find(" on ");
+    ASSERT_NE(on, std::string::npos) << line;
+    line.replace(on + 4, 10, "DATE");
+    EXPECT_EQ(line, "unattended purge of " + c.logged);
+  }
 }
 
 }  // namespace
