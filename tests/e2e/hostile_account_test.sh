@@ -5,6 +5,8 @@
 # a pipe under MailCntl.dat, and swaps the backup folders for links while the
 # purge copies and prunes them. None of it may touch a byte outside the game
 # or bring one in; the sysop's own link to a file elsewhere still works.
+# Many files to copy and accounts to switch: a loaded machine needs longer.
+E2E_TIMEOUT=${E2E_TIMEOUT:-40}
 source "$(dirname "$0")/lib.sh"
 
 [[ $(id -u) == 0 ]] || { echo "SKIP: making accounts needs root"; exit 0; }
