@@ -80,8 +80,23 @@ std::optional<NormalForm> ToNormalForm(std::string_view bytes) {
   return form;
 }
 
-// A Linux drawing's lines with its own line ends, trailing blanks dropped, in
-// UTF-8 when it was read so; otherwise 78 characters blank-filled and LF CR.
+// One line of a Linux drawing: trailing blanks dropped, in UTF-8 when the
+// drawing was read so, and its own line end.
+void AppendLinuxLine(std::string& out, std::string_view line, const NormalForm& form) {
+  line = line.substr(0, line.find_last_not_of(' ') + 1);
+  for (char c : line) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (form.utf8 && byte >= 0x80) {
+      AppendUtf8(out, Cp437ToUnicode(byte));
+    } else {
+      out += c;
+    }
+  }
+  out += form.linux_line_end;
+}
+
+// A Linux drawing's lines as AppendLinuxLine writes them; otherwise 78
+// characters blank-filled and LF CR.
 std::string FormBytes(const NormalForm& form) {
   std::string out;
   for (const std::string& line : form.lines) {
@@ -92,17 +107,7 @@ std::string FormBytes(const NormalForm& form) {
       out.append(kLineText - line.size(), ' ');
       out += kDosLineEnd;
     } else {
-      std::string_view kept(line);
-      kept = kept.substr(0, kept.find_last_not_of(' ') + 1);
-      for (char c : kept) {
-        auto byte = static_cast<std::uint8_t>(c);
-        if (form.utf8 && byte >= 0x80) {
-          AppendUtf8(out, Cp437ToUnicode(byte));
-        } else {
-          out += c;
-        }
-      }
-      out += form.linux_line_end;
+      AppendLinuxLine(out, line, form);
     }
   }
   return out + form.rest;

@@ -31,6 +31,19 @@ void ClearFlagOf(Files& files, const BrowseSettings& settings, std::int64_t user
   files.Close(log_file);
 }
 
+// D or R on the letter in `slot`: the letter answered goes whether or not the
+// answer was sent. True when the browse is to end there.
+bool DeleteShownLetter(Context& cx, const BrowseSettings& settings, std::int64_t slot,
+                       const MailCntlRecord& letter, LetterKey key) {
+  Files& files = cx.m.files;
+  if (key == LetterKey::kReply) SendMailToUser(cx, *settings.log_file, letter.FromUser);
+  MendTracesOnce(cx, settings.log_file);
+  std::optional<std::int64_t> addressee = DeleteLetter(files, slot);
+  if (!addressee) return false;
+  ClearFlagOf(files, settings, *addressee);
+  return settings.ends_with_addressees_last_letter;
+}
+
 }  // namespace
 
 BrowseEnd BrowseLetters(Context& cx, const BrowseSettings& settings) {
@@ -58,14 +71,8 @@ BrowseEnd BrowseLetters(Context& cx, const BrowseSettings& settings) {
       } else if (key == LetterKey::kPrevious) {
         cur = cur - 1 < 1 ? count : cur - 1;
       } else {
-        // The letter answered goes whether or not the answer was sent.
-        if (key == LetterKey::kReply) SendMailToUser(cx, *settings.log_file, letter.FromUser);
-        MendTracesOnce(cx, settings.log_file);
-        if (std::optional<std::int64_t> addressee = DeleteLetter(files, slot)) {
-          ClearFlagOf(files, settings, *addressee);
-          if (settings.ends_with_addressees_last_letter) {
-            return BrowseEnd::kAddresseesLastLetterDeleted;
-          }
+        if (DeleteShownLetter(cx, settings, slot, letter, key)) {
+          return BrowseEnd::kAddresseesLastLetterDeleted;
         }
         break;
       }
