@@ -68,14 +68,16 @@ BrowseEnd BrowseLetters(Context& cx, const BrowseSettings& settings) {
       if (key == LetterKey::kQuit) return BrowseEnd::kQuit;
       if (key == LetterKey::kNext) {
         ++cur;
-      } else if (key == LetterKey::kPrevious) {
-        cur = cur - 1 < 1 ? count : cur - 1;
-      } else {
-        if (DeleteShownLetter(cx, settings, slot, letter, key)) {
-          return BrowseEnd::kAddresseesLastLetterDeleted;
-        }
-        break;
+        continue;
       }
+      if (key == LetterKey::kPrevious) {
+        cur = cur - 1 < 1 ? count : cur - 1;
+        continue;
+      }
+      if (DeleteShownLetter(cx, settings, slot, letter, key)) {
+        return BrowseEnd::kAddresseesLastLetterDeleted;
+      }
+      break;
     }
   }
 }
