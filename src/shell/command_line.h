@@ -13,6 +13,9 @@ enum class CommandLineRequest {
   kDryRun,
   kListBackups,
   kRestore,
+  kBulletin,  // the score bulletin alone; with a purge word it follows the purge
+  kExport,
+  kReset,
   kUsageError,
 };
 
@@ -24,6 +27,15 @@ struct CommandLine {
   std::string directory;  // -C DIR; empty: stay where started
   int idle_days = kDefaultIdleDays;
   std::string restore_stamp;
+  // --bulletin=DIR as an absolute path (empty: none), and --top=N.
+  std::string bulletin_dir;
+  int bulletin_top = 10;
+  // --export=players|letters, --format=json|csv, --all.
+  bool export_letters = false;
+  bool export_csv = false;
+  bool export_all = false;
+  bool reset_confirmed = false;  // --yes
+  std::vector<std::string> keep_names;  // --keep=NAME, each time given
   std::string usage_error;  // the one line for stderr when request is kUsageError
 };
 
