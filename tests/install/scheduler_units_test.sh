@@ -15,8 +15,8 @@ setting() { sed -n "s/^$2=//p" "$1"; }
 [[ $(setting "$service" Type) == oneshot ]] || fail "the service is not Type=oneshot"
 [[ $(setting "$service" WorkingDirectory) == %f ]] ||
   fail "the service's WorkingDirectory is not the instance's path %f"
-[[ $(setting "$service" ReadWritePaths) == %f ]] ||
-  fail "the service may write elsewhere than the instance's path: $(setting "$service" ReadWritePaths)"
+[[ $(setting "$service" ReadWritePaths) == "%f /srv/bbs/text" ]] ||
+  fail "the service may write elsewhere than the instance's path and the bulletin's folder: $(setting "$service" ReadWritePaths)"
 [[ $(setting "$service" ExecStart) == "/usr/bin/trovutil "?* ]] ||
   fail "the service does not start /usr/bin/trovutil with an argument"
 [[ $(setting "$timer" OnCalendar) == "*-*-* 04:30" ]] ||
