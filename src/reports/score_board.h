@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/user_record.h"
@@ -30,5 +31,8 @@ struct ScoreBoard {
 
 // The `top` best of `records` (the log's records 1, 2, ... in order).
 std::vector<ScoreRow> TopPlayers(const std::vector<UserRecord>& records, int top);
+// The same straight from the bytes of Trov.Log, a short rest dropped: only
+// the ranked records are decoded.
+std::vector<ScoreRow> TopPlayersOfLog(std::string_view log, int top);
 
 }  // namespace trov

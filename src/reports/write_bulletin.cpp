@@ -14,14 +14,6 @@
 namespace trov {
 namespace {
 
-std::vector<UserRecord> Records(const std::string& log) {
-  std::vector<UserRecord> records;
-  for (size_t at = 0; at + kUserRecordLength <= log.size(); at += kUserRecordLength) {
-    records.push_back(DecodeUserRecord(std::string_view(log).substr(at, kUserRecordLength)));
-  }
-  return records;
-}
-
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find_first_of("\r\n\x1a"));
 }
@@ -36,7 +28,7 @@ ScoreBoard ReadScoreBoard(Context& cx, int top) {
     board.bbs_name = FirstLine(*config);
   }
   if (std::optional<std::string> log = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes)) {
-    board.rows = TopPlayers(Records(*log), top);
+    board.rows = TopPlayersOfLog(*log, top);
   }
   return board;
 }
