@@ -6,7 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +24,8 @@
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
 #include "performance/listing_lookup.h"
+#include "reports/game_export.h"
+#include "reports/write_bulletin.h"
 #include "maintenance/purge_users.h"
 #include "support/test_machine.h"
 #include "users/review_users.h"
@@ -414,6 +420,76 @@ BENCHMARK(BM_CompactFullIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SendToAllPlayers)->Unit(benchmark::kMillisecond);
 
 // ---- end of the runs block
+
+// ---- The bulletin and the exports of the largest log, against a cat of it ----
+
+GameShape FullLogShape() {
+  GameShape shape;
+  shape.players = 32767;
+  shape.letters = kMaxLetters;
+  shape.memory_files = false;
+  return shape;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+  std::fclose(out);
+}
+
+// What `cat Trov.Log > FILE` does: the log read whole and written out.
+void BM_CatLog(benchmark::State& state) {
+  const fs::path& game = TheTemplates().Get("full", 32767, FullLogShape());
+  TestMachine tm;
+  for (auto _ : state) {
+    std::ifstream in(game / "Trov.Log", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WriteBytes(tm.dir / "cat.out", bytes);
+  }
+}
+
+void BM_Bulletin(benchmark::State& state) {
+  auto tm = MachineOn(TheTemplates().Get("full", 32767, FullLogShape()));
+  fs::create_directory(tm->dir / "text");
+  for (auto _ : state) WriteBulletin(tm->cx, (tm->dir / "text").string(), kDefaultBulletinTop);
+}
+
+void Export(benchmark::State& state, ExportKind kind, ExportFormat format) {
+  auto tm = MachineOn(TheTemplates().Get("full", 32767, FullLogShape()));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = ExportGame(tm->cx, kind, format, false);
+    WriteBytes(tm->dir / "export.out", text);
+    bytes = text.size();
+  }
+  state.counters["output_bytes"] = static_cast<double>(bytes);
+}
+
+// The writing of an export's output alone: as many bytes as the JSON of the players.
+void BM_WriteExportSizedOutput(benchmark::State& state) {
+  auto tm = MachineOn(TheTemplates().Get("full", 32767, FullLogShape()));
+  std::string text = ExportGame(tm->cx, ExportKind::kPlayers, ExportFormat::kJson, false);
+  for (auto _ : state) WriteBytes(tm->dir / "export.out", text);
+}
+
+void BM_ExportPlayersJson(benchmark::State& state) {
+  Export(state, ExportKind::kPlayers, ExportFormat::kJson);
+}
+void BM_ExportPlayersCsv(benchmark::State& state) {
+  Export(state, ExportKind::kPlayers, ExportFormat::kCsv);
+}
+void BM_ExportLettersJson(benchmark::State& state) {
+  Export(state, ExportKind::kLetters, ExportFormat::kJson);
+}
+
+BENCHMARK(BM_CatLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bulletin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteExportSizedOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPlayersJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPlayersCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportLettersJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trov::bench

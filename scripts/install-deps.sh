@@ -15,6 +15,8 @@ packages=(
   libbenchmark-dev # the benchmarks in bench/
   tmux             # the end-to-end tests drive the program in tmux
   time             # /usr/bin/time: the end-to-end tests measure peak memory
+  jq               # the JSON exports are read back with it
+  python3          # and with Python's json and csv modules
   groff-base       # the manual page is checked for warnings
   dpkg-dev         # dpkg-shlibdeps works out the Debian package's Depends
   lintian          # the Debian package is checked with it

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -32,6 +33,8 @@ struct Context {
   bool in_queue_low_routine = false;
   // The unattended purge deletes players idle more than this many days.
   int unattended_idle_days = 30;
+  // Players no purge deletes, besides those of TrovKeep.txt: --keep's names.
+  std::vector<std::string> keep_names = {};
   // The traces of a stopped run are mended once a run, before its first write.
   bool traces_mended = false;
 };

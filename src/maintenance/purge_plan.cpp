@@ -6,7 +6,8 @@
 
 namespace trov {
 
-PurgePlan PlanPurge(const std::vector<UserRecord>& records, const PurgeRules& rules) {
+PurgePlan PlanPurge(const std::vector<UserRecord>& records, const PurgeRules& rules,
+                    const KeepList& keep) {
   PurgePlan plan;
   for (size_t i = 0; i < records.size(); ++i) {
     const UserRecord& player = records[i];
@@ -15,8 +16,9 @@ PurgePlan PlanPurge(const std::vector<UserRecord>& records, const PurgeRules& ru
     float idle_days = 0;
     PurgeVerdict verdict = JudgePlayer(player, rules, &idle_days);
     if (verdict == PurgeVerdict::kKeep) continue;
-    plan.doomed.push_back({static_cast<std::int64_t>(i) + 1, TrimRight(player.UserName),
-                           player.LastDate, idle_days, verdict});
+    (keep.Keeps(player) ? plan.kept : plan.doomed)
+        .push_back({static_cast<std::int64_t>(i) + 1, TrimRight(player.UserName),
+                    player.LastDate, idle_days, verdict});
   }
   return plan;
 }

@@ -8,6 +8,7 @@
 
 #include "data/mail_files.h"
 #include "data/user_record.h"
+#include "maintenance/keep_list.h"
 #include "maintenance/purge_rules.h"
 
 namespace trov {
@@ -23,12 +24,15 @@ struct DoomedPlayer {
 struct PurgePlan {
   std::int64_t players = 0;  // records with Status 1
   std::vector<DoomedPlayer> doomed;
+  // Those the rules would delete and the keep list keeps.
+  std::vector<DoomedPlayer> kept;
   std::int64_t PlayersLeft() const { return players - static_cast<std::int64_t>(doomed.size()); }
   bool DeletesEveryPlayer() const { return players > 0 && PlayersLeft() == 0; }
 };
 
 // `records` are the log's records 1, 2, ... in order.
-PurgePlan PlanPurge(const std::vector<UserRecord>& records, const PurgeRules& rules);
+PurgePlan PlanPurge(const std::vector<UserRecord>& records, const PurgeRules& rules,
+                    const KeepList& keep = {});
 
 // The log's whole records, decoded; a short rest is dropped.
 std::vector<UserRecord> DecodeUserLog(const std::string& log_bytes);

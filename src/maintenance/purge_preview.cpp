@@ -10,6 +10,7 @@
 #include "data/mail_files.h"
 #include "data/size_limits.h"
 #include "data/user_record.h"
+#include "maintenance/keep_list.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
 #include "platform/folder_files.h"
@@ -26,12 +27,11 @@ const char* RuleName(PurgeVerdict verdict) {
 }
 
 // Every line fits the 80 columns, the longest name and user number included.
-std::string PlayerLine(const DoomedPlayer& player) {
+std::string PlayerLine(const DoomedPlayer& player, const char* rule) {
   char line[128];
   std::snprintf(line, sizeof line, "  %5lld  %-31s  %-10s  %5lld  %s",
                 static_cast<long long>(player.record), player.name.c_str(),
-                player.last_date.c_str(), static_cast<long long>(player.idle_days),
-                RuleName(player.verdict));
+                player.last_date.c_str(), static_cast<long long>(player.idle_days), rule);
   return line;
 }
 
@@ -46,8 +46,15 @@ void ShowPlan(Context& cx, const PurgePlan& plan, const std::vector<MailCntlReco
   if (!plan.doomed.empty()) {
     Line(cx, "  Players it would delete:");
     Line(cx, "   User  Name                             Last seen    Days  Rule");
-    for (const DoomedPlayer& player : plan.doomed) Line(cx, PlayerLine(player));
+    for (const DoomedPlayer& player : plan.doomed) {
+      Line(cx, PlayerLine(player, RuleName(player.verdict)));
+    }
     Line(cx, "  (idle: away longer than the limit; visit: came, never played, away 10 days)");
+  }
+  if (!plan.kept.empty()) {
+    Line(cx, "  Players it would keep, as the keep list names them:");
+    Line(cx, "   User  Name                             Last seen    Days  Rule");
+    for (const DoomedPlayer& player : plan.kept) Line(cx, PlayerLine(player, "kept"));
   }
   if (plan.DeletesEveryPlayer()) {
     Line(cx, "  Refused: every player would go, so the unattended purge deletes no one,");
@@ -112,7 +119,8 @@ int PreviewPurge(Context& cx, int idle_days) {
     Line(cx, "  with an error record before deleting anyone");
     return 0;
   }
-  ShowPlan(cx, PlanPurge(records, rules), index, record_count);
+  ShowPlan(cx, PlanPurge(records, rules, ReadKeepList(files, cx.keep_names)), index,
+           record_count);
   return 0;
 }
 

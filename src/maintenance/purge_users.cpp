@@ -15,6 +15,7 @@
 #include "mail/compress_mail.h"
 #include "mail/mail_letter_map.h"
 #include "mail/mend_traces.h"
+#include "maintenance/keep_list.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "maintenance/unattended_purge.h"
@@ -193,7 +194,8 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   rules.idle_limit = idle_limit;
   rules.today = DayNumber(cx.m.clock.Date());
   PurgePlan plan =
-      PlanPurge(ReadWholeLog(files, *run.log_file, static_cast<std::int64_t>(record_count)), rules);
+      PlanPurge(ReadWholeLog(files, *run.log_file, static_cast<std::int64_t>(record_count)), rules,
+                ReadKeepList(files, cx.keep_names));
   if (run.unattended && plan.DeletesEveryPlayer()) {
     RefuseToDeleteEveryPlayer(run, plan.players);
     return;

@@ -1,6 +1,5 @@
 #include "maintenance/unattended_purge.h"
 
-#include <syslog.h>
 
 #include <filesystem>
 #include <system_error>
@@ -9,16 +8,12 @@
 #include "platform/failure.h"
 #include "platform/log_text.h"
 #include "platform/signals.h"
+#include "platform/system_log.h"
 
 namespace trov {
 namespace {
 
 constexpr int kExitReportLost = 1;
-
-SystemLogWriter& Writer() {
-  static SystemLogWriter writer;
-  return writer;
-}
 
 std::string GameDirectory(Files& files) {
   std::error_code error;
@@ -93,18 +88,9 @@ std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status) {
 }
 
 void LogUnattendedRun(const PurgeSummary& summary, int exit_status) {
-  int priority = exit_status == 0 ? LOG_INFO : LOG_ERR;
-  // One line, whatever the folder's name holds.
-  std::string line = EscapeControls(UnattendedLogLine(summary, exit_status));
-  if (Writer()) {
-    Writer()(priority, line);
-    return;
-  }
-  openlog("trovutil", LOG_PID, LOG_USER);
-  syslog(priority, "%s", line.c_str());
-  closelog();
+  WriteSystemLogLine(UnattendedLogLine(summary, exit_status), exit_status != 0);
 }
 
-void SetSystemLogWriter(SystemLogWriter writer) { Writer() = std::move(writer); }
+void SetSystemLogWriter(SystemLogWriter writer) { SetSystemLogHook(std::move(writer)); }
 
 }  // namespace trov

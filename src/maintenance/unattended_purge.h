@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/context.h"
+#include "platform/system_log.h"
 
 namespace trov {
 
@@ -35,8 +36,9 @@ std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status);
 // Sends it with syslog(3): informational for 0, an error otherwise.
 void LogUnattendedRun(const PurgeSummary& summary, int exit_status);
 
-// Where LogUnattendedRun's line goes: syslog(3) unless a test puts itself in front.
-using SystemLogWriter = std::function<void(int priority, const std::string& line)>;
+// Where LogUnattendedRun's line goes: syslog(3) unless a test puts itself in
+// front (the hook of platform/system_log.h, which every log line passes).
+using SystemLogWriter = SystemLogHook;
 void SetSystemLogWriter(SystemLogWriter writer);  // an empty writer puts syslog back
 
 }  // namespace trov

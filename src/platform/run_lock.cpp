@@ -10,18 +10,18 @@
 namespace trov {
 namespace {
 
-// A whole-file write lock on the open file itself, not on the process, so no
+// A whole-file lock on the open file itself, not on the process, so no
 // other descriptor of the file closed elsewhere can drop it.
-int LockWholeFile(int fd) {
+int LockWholeFile(int fd, short type) {
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   int result = fcntl(fd, F_OFD_SETLK, &lock);
   if (result != 0 && errno == EINVAL) {
     // A kernel without open-file locks: the process's own will do, as
     // nothing else in the program opens this file.
     lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     result = fcntl(fd, F_SETLK, &lock);
   }
@@ -72,13 +72,15 @@ RunLock::~RunLock() {
   if (fd_ >= 0) close(fd_);
 }
 
-RunLock LockGameDirectory(const std::string& directory, const LockCall& lock_call) {
+RunLock LockGameDirectory(const std::string& directory, const LockCall& lock_call,
+                          LockKind kind) {
   std::string why;
   int fd = OpenLockFile(directory, why);
   if (fd < 0) return RunLock(-1, RunLockState::kUnavailable, why);
   int result = 0;
   do {
-    result = lock_call ? lock_call(fd) : LockWholeFile(fd);
+    result = lock_call ? lock_call(fd)
+                       : LockWholeFile(fd, kind == LockKind::kShared ? F_RDLCK : F_WRLCK);
   } while (result != 0 && errno == EINTR);
   if (result == 0) return RunLock(fd, RunLockState::kHeld);
   int error = errno;

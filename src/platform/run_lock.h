@@ -41,7 +41,12 @@ inline constexpr char kRunLockName[] = "TROVUTIL.LCK";
 // file system would.
 using LockCall = std::function<int(int fd)>;
 
-RunLock LockGameDirectory(const std::string& directory, const LockCall& lock_call = nullptr);
+// Runs that only read (the bulletin, the exports) take it shared: any number
+// of them at once, none beside a run that holds it whole.
+enum class LockKind { kWhole, kShared };
+
+RunLock LockGameDirectory(const std::string& directory, const LockCall& lock_call = nullptr,
+                          LockKind kind = LockKind::kWhole);
 
 // What the run that finds the directory busy says on standard error.
 inline constexpr char kAnotherRunMessage[] =

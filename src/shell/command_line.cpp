@@ -10,12 +10,26 @@
 #include <optional>
 #include <string_view>
 
+#include "reports/score_board.h"
+
 namespace trov {
 namespace {
 
 constexpr char kTryHelp[] = "Try 'trovutil --help'.";
 
-enum LongOnly : int { kDaysOption = 1000, kListBackupsOption, kRestoreOption };
+enum LongOnly : int {
+  kDaysOption = 1000,
+  kListBackupsOption,
+  kRestoreOption,
+  kBulletinOption,
+  kTopOption,
+  kExportOption,
+  kFormatOption,
+  kAllOption,
+  kResetOption,
+  kYesOption,
+  kKeepOption,
+};
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -26,6 +40,14 @@ const option kLongOptions[] = {
     {"days", required_argument, nullptr, kDaysOption},
     {"list-backups", no_argument, nullptr, kListBackupsOption},
     {"restore", required_argument, nullptr, kRestoreOption},
+    {"bulletin", required_argument, nullptr, kBulletinOption},
+    {"top", required_argument, nullptr, kTopOption},
+    {"export", required_argument, nullptr, kExportOption},
+    {"format", required_argument, nullptr, kFormatOption},
+    {"all", no_argument, nullptr, kAllOption},
+    {"reset", no_argument, nullptr, kResetOption},
+    {"yes", no_argument, nullptr, kYesOption},
+    {"keep", required_argument, nullptr, kKeepOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -82,20 +104,26 @@ void StartGetoptAfresh() {
   getopt_long(1, no_arguments, kShortOptions, kLongOptions, nullptr);
 }
 
-bool ReadIdleDays(const char* text, int& days) {
+bool ReadWholeNumber(const char* text, int lowest, int highest, int& number) {
   const char* end = text + std::strlen(text);
   long value = 0;
   auto [stop, error] = std::from_chars(text, end, value);
   if (error != std::errc() || stop != end || text == end) return false;
-  if (value < 1 || value > kMaxIdleDays) return false;
-  days = static_cast<int>(value);
+  if (value < lowest || value > highest) return false;
+  number = static_cast<int>(value);
   return true;
+}
+
+bool ReadIdleDays(const char* text, int& days) {
+  return ReadWholeNumber(text, 1, kMaxIdleDays, days);
 }
 
 // What the options and words said, before they are weighed against each other.
 struct Gathered {
   CommandLine result;
   bool dry_run = false, list_backups = false, restore = false, days_given = false;
+  bool bulletin = false, top_given = false, exporting = false, format_given = false;
+  bool reset = false;
   std::vector<std::string> words;
 };
 
@@ -160,6 +188,53 @@ std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Ga
         g.restore = true;
         result.restore_stamp = optarg;
         break;
+      case kBulletinOption: {
+        std::error_code error;
+        if (*optarg == '\0' || !std::filesystem::is_directory(optarg, error)) {
+          return UsageError(std::string("--bulletin wants an existing folder, not '") + optarg +
+                            "'");
+        }
+        // Named from where the program started, before -C moves it.
+        result.bulletin_dir = std::filesystem::absolute(optarg, error).lexically_normal();
+        g.bulletin = true;
+        break;
+      }
+      case kTopOption:
+        if (!ReadWholeNumber(optarg, 1, kMostBulletinTop, result.bulletin_top)) {
+          return UsageError(std::string("--top wants a whole number from 1 to ") +
+                            std::to_string(kMostBulletinTop) + ", not '" + optarg + "'");
+        }
+        g.top_given = true;
+        break;
+      case kExportOption:
+        if (std::strcmp(optarg, "players") != 0 && std::strcmp(optarg, "letters") != 0) {
+          return UsageError(std::string("--export wants players or letters, not '") + optarg +
+                            "'");
+        }
+        result.export_letters = std::strcmp(optarg, "letters") == 0;
+        g.exporting = true;
+        break;
+      case kFormatOption:
+        if (std::strcmp(optarg, "json") != 0 && std::strcmp(optarg, "csv") != 0) {
+          return UsageError(std::string("--format wants json or csv, not '") + optarg + "'");
+        }
+        result.export_csv = std::strcmp(optarg, "csv") == 0;
+        g.format_given = true;
+        break;
+      case kAllOption:
+        result.export_all = true;
+        g.format_given = true;
+        break;
+      case kResetOption:
+        g.reset = true;
+        break;
+      case kYesOption:
+        result.reset_confirmed = true;
+        break;
+      case kKeepOption:
+        if (*optarg == '\0') return UsageError("--keep wants a player's name");
+        result.keep_names.emplace_back(optarg);
+        break;
       case ':':
         return UsageError("option '" + OptionAsTyped(element, optopt) + "' wants a value");
       case '?':
@@ -175,6 +250,26 @@ std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Ga
       default:
         return UsageError("unknown option '" + element + "'");
     }
+  }
+  return std::nullopt;
+}
+
+// The bulletin, the exports, the reset and the keep list against the rest:
+// the usage error of a combination that makes no sense.
+std::optional<CommandLine> CheckReportOptions(const Gathered& g, bool has_text) {
+  const bool other_tool = g.dry_run || g.list_backups || g.restore;
+  if (int(g.exporting) + int(g.reset) + int(g.bulletin) + int(other_tool) > 1) {
+    return UsageError("--export, --reset, --bulletin, --dry-run, --list-backups and --restore "
+                      "go one at a time");
+  }
+  if (g.exporting && has_text) return UsageError("--export takes no other argument");
+  if (g.reset && has_text) return UsageError("--reset takes no other argument");
+  if (g.top_given && !g.bulletin) return UsageError("--top is for --bulletin");
+  if (g.format_given && !g.exporting) return UsageError("--format and --all are for --export");
+  if (g.result.reset_confirmed && !g.reset) return UsageError("--yes is for --reset");
+  if (!g.result.keep_names.empty() && (g.exporting || g.reset || g.list_backups || g.restore ||
+                                        (g.bulletin && !has_text))) {
+    return UsageError("--keep is for the purge, its dry run and the interactive program");
   }
   return std::nullopt;
 }
@@ -197,6 +292,7 @@ CommandLine Request(Gathered& g) {
   if (int(dry_run) + int(list_backups) + int(restore) > 1) {
     return UsageError("--dry-run, --list-backups and --restore go one at a time");
   }
+  if (std::optional<CommandLine> error = CheckReportOptions(g, has_text)) return *error;
   if ((list_backups || restore) && has_text) {
     return UsageError(std::string(list_backups ? "--list-backups" : "--restore") +
                       " takes no other argument");
@@ -207,13 +303,17 @@ CommandLine Request(Gathered& g) {
   }
 
   // Alone it would be the interactive program, which has no report to keep quiet.
-  if (result.quiet && !dry_run && !list_backups && !restore && !has_text) {
+  if (result.quiet && !dry_run && !list_backups && !restore && !has_text && !g.bulletin &&
+      !g.reset) {
     return UsageError(
         "--quiet is for the runs without a screen: add an argument such as 'auto', or "
-        "--dry-run, --list-backups or --restore");
+        "--dry-run, --list-backups, --restore, --bulletin or --reset");
   }
 
-  if (list_backups) result.request = CommandLineRequest::kListBackups;
+  if (g.exporting) result.request = CommandLineRequest::kExport;
+  else if (g.reset) result.request = CommandLineRequest::kReset;
+  else if (g.bulletin && !has_text) result.request = CommandLineRequest::kBulletin;
+  else if (list_backups) result.request = CommandLineRequest::kListBackups;
   else if (restore) result.request = CommandLineRequest::kRestore;
   else if (dry_run) result.request = CommandLineRequest::kDryRun;
   else if (has_text) result.request = CommandLineRequest::kUnattended;
@@ -244,25 +344,43 @@ std::string UsageText() {
          "       trovutil [-C DIR] [-q] [--days=N] -n     what that purge would do\n"
          "       trovutil [-C DIR] [-q] --list-backups    the purges' backups\n"
          "       trovutil [-C DIR] [-q] --restore=STAMP   put a backup back\n"
+         "       trovutil [-C DIR] [-q] --bulletin=DIR [--top=N] [WORD]  score bulletins\n"
+         "       trovutil [-C DIR] --export=players|letters [--format=csv] [--all]\n"
+         "       trovutil [-C DIR] [-q] --reset [--yes]   a new game\n"
          "\n"
          "Options:\n"
          "  -C, --directory=DIR  work on the game in DIR as if started there\n"
          "  -n, --dry-run        show what the purge would delete, touching nothing\n"
          "      --days=N         delete players idle over N days (1-32767), not 30\n"
+         "      --keep=NAME      never purge the player NAME (again for more; and the\n"
+         "                       names in the game's TrovKeep.txt, one a line)\n"
          "      --list-backups   list the backup folders with their dates and players\n"
          "      --restore=STAMP  restore backup STAMP, after backing up the present files\n"
          "  -q, --quiet          print nothing unless something goes wrong\n"
+         "      --bulletin=DIR   write TROVSCOR.ANS, .ASC, .UTF8ANS and trovscor.html\n"
+         "                       into DIR; with WORD, after the purge\n"
+         "      --top=N          rank the N best players (1-100), not 10\n"
+         "      --export=WHAT    the players or the letters on standard output\n"
+         "      --format=FORMAT  json (one array of objects, the default) or csv\n"
+         "      --all            export the free slots too\n"
+         "      --reset          delete every player, letter and memory file, after a\n"
+         "                       backup that a restore puts back; asks first\n"
+         "      --yes            reset without asking (a job without a terminal)\n"
          "  -h, --help, -?, /?   this text\n"
          "  -V, --version        the version\n"
          "\n"
          "Examples:\n"
          "  trovutil -C /srv/bbs/trov -n       preview tonight's purge\n"
          "  trovutil -C /srv/bbs/trov auto     purge now\n"
+         "  trovutil -C /srv/bbs/trov --bulletin=/srv/bbs/text auto\n"
+         "                                     purge, then write the bulletin\n"
+         "  trovutil -C /srv/bbs/trov --export=players | jq '.[0]'\n"
          "\n"
-         "Exit status: 0 done; 1 a failure, recorded in TROVUTIL.ERR, or a purge that\n"
-         "would have deleted every player and so deleted nobody; 2 a usage error, or no\n"
-         "usable terminal for the interactive program; 75 another trovutil is working\n"
-         "on the game; 128+N ended by signal N.\n";
+         "Exit status: 0 done; 1 a failure, recorded in TROVUTIL.ERR, a purge that\n"
+         "would have deleted every player and so deleted nobody, a folder that holds\n"
+         "no game, or a reset not confirmed; 2 a usage error, or no usable terminal\n"
+         "for the interactive program; 75 another trovutil is working on the game;\n"
+         "128+N ended by signal N.\n";
 }
 
 std::string VersionText() {

@@ -13,6 +13,9 @@ enum class CommandLineRequest {
   kDryRun,
   kListBackups,
   kRestore,
+  kBulletin,  // the score bulletin alone; with a purge word it follows the purge
+  kExport,
+  kReset,
   kUsageError,
 };
 
@@ -25,6 +28,15 @@ struct CommandLine {
   int idle_days = kDefaultIdleDays;
   std::string restore_stamp;
   bool quiet = false;  // -q: nothing printed unless the run ends with a status other than 0
+  // --bulletin=DIR as an absolute path (empty: none), and --top=N.
+  std::string bulletin_dir;
+  int bulletin_top = 10;
+  // --export=players|letters, --format=json|csv, --all.
+  bool export_letters = false;
+  bool export_csv = false;
+  bool export_all = false;
+  bool reset_confirmed = false;  // --yes
+  std::vector<std::string> keep_names;  // --keep=NAME, each time given
   std::string usage_error;  // the one line for stderr when request is kUsageError
 };
 

@@ -30,7 +30,9 @@
 #include "maintenance/purge_preview.h"
 #include "maintenance/unattended_purge.h"
 #include "shell/command_line.h"
+#include "reports/write_bulletin.h"
 #include "shell/error_trap.h"
+#include "shell/report_runs.h"
 #include "shell/start_up.h"
 
 namespace trov {
@@ -105,10 +107,20 @@ int RunRequest(Context& cx, const CommandLine& line, bool unattended) {
       return ListBackups(cx);
     case CommandLineRequest::kRestore:
       return RestoreBackup(cx, line.restore_stamp);
+    case CommandLineRequest::kBulletin:
+      return RunBulletin(cx, line);
+    case CommandLineRequest::kExport:
+      return RunExport(cx, line);
+    case CommandLineRequest::kReset:
+      return RunReset(cx, line);
     default:
       break;
   }
   RunOutcome outcome = StartProgram(cx, unattended);
+  // From the purged log, once the purge is done.
+  if (unattended && !line.bulletin_dir.empty()) {
+    WriteBulletin(cx, line.bulletin_dir, line.bulletin_top);
+  }
   return outcome == RunOutcome::kUnattendedRefused ? kExitFailure : 0;
 }
 
@@ -160,6 +172,7 @@ int RunOn(Backends& b, const CommandLine& line, bool unattended) {
   Machine machine{b.screen, *b.keyboard, *b.display, *b.clock, b.files, *b.speaker, b.printer};
   Context cx{machine, {}, {}, false};
   cx.unattended_idle_days = line.idle_days;
+  cx.keep_names = line.keep_names;
   int run_status = 0;
   TrapOutcome outcome = RunUnderErrorTrap(
       cx,
@@ -189,7 +202,9 @@ bool GoOnUnlocked(const CommandLine& line, const std::string& why) {
   CommandLineRequest request = line.request;
   bool goes_on = request == CommandLineRequest::kInteractive ||
                  request == CommandLineRequest::kDryRun ||
-                 request == CommandLineRequest::kListBackups;
+                 request == CommandLineRequest::kListBackups ||
+                 request == CommandLineRequest::kBulletin ||
+                 request == CommandLineRequest::kExport;
   WriteStderrLine("trovutil: no lock can be taken in this directory, so another run could work "
                   "beside this one (" + why + ")" +
                   (goes_on ? "; going on" : "; nothing was done"));
@@ -205,9 +220,16 @@ int RunInGameDirectory(const CommandLine& line, std::FILE* report) {
   // The dry run, the backup list and the restore print plain lines and ask nothing.
   bool tool = request == CommandLineRequest::kDryRun ||
               request == CommandLineRequest::kListBackups ||
-              request == CommandLineRequest::kRestore;
-  // One run at a time in the game directory, from here to the end of the run.
-  RunLock lock = LockGameDirectory(".");
+              request == CommandLineRequest::kRestore ||
+              request == CommandLineRequest::kBulletin ||
+              request == CommandLineRequest::kExport ||
+              request == CommandLineRequest::kReset;
+  // One run at a time in the game directory, from here to the end of the run;
+  // those that only read may run beside one another.
+  bool reads_only =
+      request == CommandLineRequest::kBulletin || request == CommandLineRequest::kExport;
+  RunLock lock =
+      LockGameDirectory(".", nullptr, reads_only ? LockKind::kShared : LockKind::kWhole);
   if (lock.state() == RunLockState::kBusy) {
     WriteStderrText(kAnotherRunMessage);
     return NotRun(line, unattended || tool ? kExitBusyUnattended : kExitNoTerminal,

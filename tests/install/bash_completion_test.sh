@@ -53,10 +53,18 @@ options='-C
 -n
 --dry-run
 --days=
+--keep=
 --list-backups
 --restore=
 -q
 --quiet
+--bulletin=
+--top=
+--export=
+--format=
+--all
+--reset
+--yes
 -h
 --help
 -V
@@ -65,7 +73,9 @@ expect "all options" "$options" "$trovutil" -
 usage_options=$("$trovutil" --help | grep -oE -- '(^|[ ,])--?[A-Za-z][a-z-]*=?' | sed 's/^[ ,]//' | sort -u)
 [[ $usage_options == "$(sort -u <<< "$options")" ]] ||
   fail "the options of --help differ from those completed:"$'\n'"$(diff <(sort -u <<< "$options") - <<< "$usage_options")"
-expect "--re" "--restore=" "$trovutil" --re
+expect "--re" "--reset
+--restore=" "$trovutil" --re
+expect "--res" "--restore=" "$trovutil" --rest
 expect "--q" "--quiet" "$trovutil" --q
 
 stamps=$'20260101-043000\n20260102-043000'

@@ -17,7 +17,10 @@ for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
   [[ -n ${!name:-} ]] && bare_env+=("$name=${!name}")
 done
 
-fill_in() { sed -e "s|/usr/bin/trovutil|$prefix/bin/trovutil|g" -e "s|/srv/bbs/trov|$1|g"; }
+fill_in() {
+  sed -e "s|/usr/bin/trovutil|$prefix/bin/trovutil|g" -e "s|/srv/bbs/trov|$1|g" \
+    -e "s|/srv/bbs/text|$1-text|g"
+}
 
 # Records of Trov.Log in use, one "mm-dd-yyyy name" line each.
 players() {
@@ -61,11 +64,19 @@ check_purged() {
     ((idle <= 5)) && ! grep -qF " $who" "$game.after" && fail "$name: $who, idle $idle days, is gone"
   done < "$game.before"
   [[ -d $game/TrovBackup ]] || fail "$name: no backup was made"
+  # The bulletin, after the purge: no player it deleted is on it.
+  [[ -s $game-text/TROVSCOR.ANS && -s $game-text/trovscor.html ]] ||
+    fail "$name: no bulletin in $game-text"
+  while read -r date who; do
+    grep -qF " $who" "$game.after" && continue
+    grep -qF " $who " "$game-text/TROVSCOR.ASC" && fail "$name: $who was deleted but is on the bulletin"
+  done < "$game.before"
 }
 
 new_game() {
   "$TROVDEMO" "$1" > /dev/null || { echo "FAIL: trovdemo $1 failed"; exit 1; }
   players "$1" > "$1.before"
+  mkdir -p "$1-text"
   [[ $(wc -l < "$1.before") -gt 0 ]] || { echo "FAIL: the demo has no players"; exit 1; }
 }
 
@@ -143,7 +154,7 @@ fi
 # ExecStart in WorkingDirectory=%f, its output not a terminal.
 game=$work/systemd-game
 new_game "$game"
-service=$(sed "s|/usr/bin/trovutil|$prefix/bin/trovutil|g; s|%f|$game|g" \
+service=$(sed "s|/usr/bin/trovutil|$prefix/bin/trovutil|g; s|%f|$game|g; s|/srv/bbs/text|$game-text|g" \
   "$examples/trovutil-purge@.service")
 directory=$(sed -n 's/^WorkingDirectory=//p' <<< "$service")
 exec_start=$(sed -n 's/^ExecStart=//p' <<< "$service")

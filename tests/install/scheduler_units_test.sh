@@ -15,8 +15,8 @@ setting() { sed -n "s/^$2=//p" "$1"; }
 [[ $(setting "$service" Type) == oneshot ]] || fail "the service is not Type=oneshot"
 [[ $(setting "$service" WorkingDirectory) == %f ]] ||
   fail "the service's WorkingDirectory is not the instance's path %f"
-[[ $(setting "$service" ReadWritePaths) == %f ]] ||
-  fail "the service may write elsewhere than the instance's path: $(setting "$service" ReadWritePaths)"
+[[ $(setting "$service" ReadWritePaths) == "%f /srv/bbs/text" ]] ||
+  fail "the service may write elsewhere than the instance's path and the bulletin's folder: $(setting "$service" ReadWritePaths)"
 [[ $(setting "$service" ExecStart) == "/usr/bin/trovutil "?* ]] ||
   fail "the service does not start /usr/bin/trovutil with an argument"
 # A run refused with 75 is retried a bounded number of times: the start limit
@@ -46,7 +46,7 @@ grep -qF "$enable" "$readme" || fail "the README does not show: $enable"
 cron_line=$(grep -v '^#' "$crontab" | grep -v '^$')
 grep -qxF "$cron_line" "$readme" || fail "the README does not hold the crontab line: $cron_line"
 # Quiet, with nothing redirected: cron mails exactly what went wrong.
-[[ $cron_line == *"/usr/bin/trovutil -q auto"* ]] || fail "the crontab line's purge is not quiet"
+[[ $cron_line == *"/usr/bin/trovutil -q "*" auto"* ]] || fail "the crontab line's purge is not quiet"
 [[ $cron_line == *">"* ]] && fail "the crontab line redirects what cron should mail"
 [[ $cron_line == *"-eq 75"* ]] || fail "the crontab line does not retry status 75"
 

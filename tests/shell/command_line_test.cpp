@@ -101,6 +101,15 @@ TEST_F(CommandLineTest, EachArgumentSelectsOneRequest) {
       {{"--restore=20250101-043000"}, R::kRestore, "", 30, "20250101-043000"},
       {{"-C", "game", "--restore", "20250101-043000"}, R::kRestore, "game", 30,
        "20250101-043000"},
+      {{"--export=players"}, R::kExport},
+      {{"--export", "letters", "--format=csv", "--all"}, R::kExport},
+      {{"--reset"}, R::kReset},
+      {{"--reset", "--yes"}, R::kReset},
+      {{"--bulletin=game"}, R::kBulletin},
+      {{"--bulletin=game", "--top=100", "auto"}, R::kUnattended},
+      {{"--keep=Ada", "--keep", "Bob", "auto"}, R::kUnattended},
+      {{"--keep=Ada", "-n"}, R::kDryRun},
+      {{"--keep=Ada"}, R::kInteractive},
   };
   for (const Case& c : cases) {
     CommandLine line = ReadCommandLine(c.arguments);
@@ -111,6 +120,21 @@ TEST_F(CommandLineTest, EachArgumentSelectsOneRequest) {
     EXPECT_EQ(line.restore_stamp, c.stamp);
     EXPECT_EQ(line.usage_error, "");
   }
+}
+
+TEST_F(CommandLineTest, TheReportOptionsCarryTheirValues) {
+  CommandLine line = ReadCommandLine({"--bulletin=game", "--top", "25", "--keep=Ada",
+                                      "--keep= Bob ", "auto"});
+  EXPECT_EQ(line.bulletin_dir, (root_ / "game").string());
+  EXPECT_EQ(line.bulletin_top, 25);
+  EXPECT_EQ(line.keep_names, (std::vector<std::string>{"Ada", " Bob "}));
+  EXPECT_EQ(ReadCommandLine({"--bulletin=game"}).bulletin_top, 10);
+  line = ReadCommandLine({"--export=letters", "--format=csv", "--all"});
+  EXPECT_TRUE(line.export_letters && line.export_csv && line.export_all);
+  line = ReadCommandLine({"--export=players"});
+  EXPECT_FALSE(line.export_letters || line.export_csv || line.export_all);
+  EXPECT_TRUE(ReadCommandLine({"--reset", "--yes"}).reset_confirmed);
+  EXPECT_FALSE(ReadCommandLine({"--reset"}).reset_confirmed);
 }
 
 TEST_F(CommandLineTest, AMistakeIsAUsageErrorThatNamesIt) {
@@ -150,6 +174,27 @@ TEST_F(CommandLineTest, AMistakeIsAUsageErrorThatNamesIt) {
       {{"--restore=../../etc"}, "no backup is called '../../etc'"},
       {{"--restore=a/b"}, "no backup is called 'a/b'"},
       {{"--restore="}, "no backup is called ''"},
+      {{"--re"}, "option '--re' is ambiguous"},
+      {{"--bulletin=no-such"}, "--bulletin wants an existing folder, not 'no-such'"},
+      {{"--bulletin="}, "--bulletin wants an existing folder"},
+      {{"--bulletin=game", "--top=0"}, "--top wants a whole number from 1 to 100, not '0'"},
+      {{"--bulletin=game", "--top=101"}, "not '101'"},
+      {{"--top=5"}, "--top is for --bulletin"},
+      {{"--bulletin=game", "-n"}, "go one at a time"},
+      {{"--export=players", "--reset"}, "go one at a time"},
+      {{"--export=players", "--bulletin=game"}, "go one at a time"},
+      {{"--export=scores"}, "--export wants players or letters, not 'scores'"},
+      {{"--export=players", "--format=xml"}, "--format wants json or csv, not 'xml'"},
+      {{"--export=players", "auto"}, "--export takes no other argument"},
+      {{"--format=csv"}, "--format and --all are for --export"},
+      {{"--all", "auto"}, "--format and --all are for --export"},
+      {{"--reset", "auto"}, "--reset takes no other argument"},
+      {{"--yes"}, "--yes is for --reset"},
+      {{"--yes", "auto"}, "--yes is for --reset"},
+      {{"--keep="}, "--keep wants a player's name"},
+      {{"--keep=Ada", "--export=players"}, "--keep is for the purge"},
+      {{"--keep=Ada", "--bulletin=game"}, "--keep is for the purge"},
+      {{"--keep=Ada", "--reset"}, "--keep is for the purge"},
   };
   for (const Case& c : cases) {
     CommandLine line = ReadCommandLine(c.arguments);
