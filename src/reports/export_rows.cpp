@@ -1,39 +1,56 @@
 #include "reports/export_rows.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace trov {
 namespace {
 
+bool NeedsJsonEscape(char c) {
+  return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
 void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
+  size_t plain = 0;  // the start of the run of bytes that go as they are
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (!NeedsJsonEscape(c)) continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    if (c == '"') {
+      out += "\\\"";
+    } else if (c == '\\') {
+      out += "\\\\";
     } else {
-      out += c;
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+      out += escape;
     }
   }
+  out.append(text, plain, std::string::npos);
   out += '"';
+}
+
+// Without a string of its own for each of the many numbers of an export.
+void AppendNumber(std::string& out, std::int64_t number) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
 }
 
 void AppendJsonValue(std::string& out, const ExportValue& value) {
   if (std::holds_alternative<Null>(value)) {
     out += "null";
   } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
-    out += std::to_string(*number);
+    AppendNumber(out, *number);
   } else if (const auto* text = std::get_if<std::string>(&value)) {
     AppendJsonString(out, *text);
   } else if (const auto* numbers = std::get_if<NumberList>(&value)) {
     out += '[';
     for (size_t i = 0; i < numbers->items.size(); ++i) {
       if (i) out += ',';
-      out += std::to_string(numbers->items[i]);
+      AppendNumber(out, numbers->items[i]);
     }
     out += ']';
   } else if (const auto* texts = std::get_if<TextList>(&value)) {
@@ -84,6 +101,40 @@ void CsvColumns(const ExportField& field, Add&& add) {
   }
 }
 
+// One row's CSV columns of a field, as CsvColumns gives them for the header,
+// written straight after the row's earlier columns.
+void AppendCsvValues(std::string& out, const ExportField& field, bool& first) {
+  auto next = [&] {
+    if (!first) out += ',';
+    first = false;
+  };
+  const ExportValue& value = field.value;
+  if (std::holds_alternative<Null>(value)) {
+    next();
+  } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+    next();
+    AppendNumber(out, *number);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    next();
+    AppendCsvField(out, *text);
+  } else if (const auto* numbers = std::get_if<NumberList>(&value)) {
+    for (std::int64_t item : numbers->items) {
+      next();
+      AppendNumber(out, item);
+    }
+  } else if (const auto* texts = std::get_if<TextList>(&value)) {
+    if (!texts->csv_whole.empty() || texts->csv_name.empty()) {
+      next();
+      AppendCsvField(out, texts->csv_whole);
+      return;
+    }
+    for (const std::string& item : texts->items) {
+      next();
+      AppendCsvField(out, item);
+    }
+  }
+}
+
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int Digits(const std::string& text, size_t from, size_t count) {
@@ -97,45 +148,58 @@ int Digits(const std::string& text, size_t from, size_t count) {
 
 }  // namespace
 
-std::string JsonText(const std::vector<ExportRow>& rows) {
-  std::string out = "[";
-  for (size_t r = 0; r < rows.size(); ++r) {
-    out += r ? ",\n{" : "\n{";
-    for (size_t f = 0; f < rows[r].size(); ++f) {
-      if (f) out += ',';
-      AppendJsonString(out, rows[r][f].name);
-      out += ':';
-      AppendJsonValue(out, rows[r][f].value);
+void JsonWriter::Add(const ExportRow& row) {
+  out_ += rows_++ ? ",\n{" : "\n{";
+  if (names_.size() != row.size()) names_.resize(row.size());
+  for (size_t f = 0; f < row.size(); ++f) {
+    if (f) out_ += ',';
+    // The same names row after row: each is escaped once.
+    Key& key = names_[f];
+    if (key.name != row[f].name) {
+      key.name = row[f].name;
+      key.json.clear();
+      AppendJsonString(key.json, key.name);
+      key.json += ':';
     }
-    out += '}';
+    out_ += key.json;
+    AppendJsonValue(out_, row[f].value);
   }
-  out += rows.empty() ? "]\n" : "\n]\n";
-  return out;
+  out_ += '}';
 }
 
-std::string CsvText(const std::vector<ExportRow>& rows, const ExportRow& shape) {
-  std::string out;
+std::string JsonWriter::Finish() {
+  out_ += rows_ == 0 ? "]\n" : "\n]\n";
+  return std::move(out_);
+}
+
+CsvWriter::CsvWriter(const ExportRow& shape) {
   bool first = true;
   for (const ExportField& field : shape) {
     CsvColumns(field, [&](const std::string& name, const std::string&) {
-      if (!first) out += ',';
+      if (!first) out_ += ',';
       first = false;
-      AppendCsvField(out, name);
+      AppendCsvField(out_, name);
     });
   }
-  out += "\r\n";
-  for (const ExportRow& row : rows) {
-    first = true;
-    for (const ExportField& field : row) {
-      CsvColumns(field, [&](const std::string&, const std::string& text) {
-        if (!first) out += ',';
-        first = false;
-        AppendCsvField(out, text);
-      });
-    }
-    out += "\r\n";
-  }
-  return out;
+  out_ += "\r\n";
+}
+
+void CsvWriter::Add(const ExportRow& row) {
+  bool first = true;
+  for (const ExportField& field : row) AppendCsvValues(out_, field, first);
+  out_ += "\r\n";
+}
+
+std::string JsonText(const std::vector<ExportRow>& rows) {
+  JsonWriter writer;
+  for (const ExportRow& row : rows) writer.Add(row);
+  return writer.Finish();
+}
+
+std::string CsvText(const std::vector<ExportRow>& rows, const ExportRow& shape) {
+  CsvWriter writer(shape);
+  for (const ExportRow& row : rows) writer.Add(row);
+  return writer.Finish();
 }
 
 ExportValue IsoDate(const std::string& date) {

@@ -31,6 +31,43 @@ struct ExportField {
 };
 using ExportRow = std::vector<ExportField>;
 
+// The same a row at a time, so that a large export holds no more than one row
+// besides its text.
+class RowWriter {
+ public:
+  virtual ~RowWriter() = default;
+  virtual void Add(const ExportRow& row) = 0;
+  virtual std::string Finish() = 0;
+  // Room for a text of about `bytes`, taken at once rather than grown.
+  virtual void Reserve(size_t bytes) = 0;
+};
+class JsonWriter : public RowWriter {
+ public:
+  JsonWriter() : out_("[") {}
+  void Add(const ExportRow& row) override;
+  std::string Finish() override;
+  void Reserve(size_t bytes) override { out_.reserve(bytes); }
+
+ private:
+  struct Key {
+    std::string name;
+    std::string json;  // "name":
+  };
+  std::string out_;
+  size_t rows_ = 0;
+  std::vector<Key> names_;
+};
+class CsvWriter : public RowWriter {
+ public:
+  explicit CsvWriter(const ExportRow& shape);
+  void Add(const ExportRow& row) override;
+  std::string Finish() override { return std::move(out_); }
+  void Reserve(size_t bytes) override { out_.reserve(bytes); }
+
+ private:
+  std::string out_;
+};
+
 std::string JsonText(const std::vector<ExportRow>& rows);
 // The header row is the names of `shape`, a row of the same fields, so an
 // export of no rows still has one.

@@ -12,17 +12,6 @@ namespace {
 
 std::string Text(std::string_view cp437) { return Cp437ToUtf8(TrimRight(cp437)); }
 
-template <typename Record>
-std::vector<Record> Decode(const std::optional<std::string>& bytes, size_t length,
-                           Record (*decode)(std::string_view)) {
-  std::vector<Record> records;
-  if (!bytes) return records;
-  for (size_t at = 0; at + length <= bytes->size(); at += length) {
-    records.push_back(decode(std::string_view(*bytes).substr(at, length)));
-  }
-  return records;
-}
-
 // The letter's line records FirstLine to LastLine, at most seven, as the
 // readers take them; a number Mail.dat holds no whole record under, and a
 // range of fewer than seven, give "" for the rest, so CSV rows stay square.
@@ -77,14 +66,51 @@ ExportRow PlayerRow(std::int64_t number, const UserRecord& user) {
   };
 }
 
-std::vector<ExportRow> PlayerRows(const std::vector<UserRecord>& records, bool all) {
-  std::vector<ExportRow> rows;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (all || records[i].Status == 1) {
-      rows.push_back(PlayerRow(static_cast<std::int64_t>(i) + 1, records[i]));
-    }
+namespace {
+
+// PlayerRow's fields in place: one row serves every record, its names and
+// lists kept, so a log of 32,767 players is not 32,767 rows to make and free.
+void RefillPlayerRow(ExportRow& row, std::int64_t number, const UserRecord& user) {
+  auto& inventory = std::get<TextList>(row[13].value);
+  inventory.items.clear();
+  for (size_t k = 0; k < ItemNames.size() && k < user.Inventory.size(); ++k) {
+    if (user.Inventory[k] == '1') inventory.items.emplace_back(ItemNames[k]);
   }
-  return rows;
+  inventory.csv_whole = Cp437ToUtf8(user.Inventory);
+  auto& game_words = std::get<NumberList>(row[17].value).items;
+  game_words.assign(std::begin(user.GameWord), std::end(user.GameWord));
+  auto& level_words = std::get<NumberList>(row[18].value).items;
+  level_words.assign(std::begin(user.LevelWord), std::end(user.LevelWord));
+  row[0].value = number;
+  row[1].value = std::int64_t{user.Status};
+  row[2].value = Text(user.UserName);
+  row[3].value = IsoDate(user.LastDate);
+  row[4].value = Text(user.LastTime);
+  row[5].value = std::int64_t{user.MinutesRan};
+  row[6].value = std::int64_t{user.MovesLeft};
+  row[7].value = std::int64_t{user.Points};
+  row[8].value = std::int64_t{user.Cash};
+  row[9].value = std::int64_t{user.Level};
+  row[10].value = std::int64_t{user.Row};
+  row[11].value = std::int64_t{user.Column};
+  row[12].value = std::int64_t{user.InRoom};
+  row[14].value = std::int64_t{user.MailWaiting};
+  row[15].value = std::int64_t{user.Cloaked};
+  row[16].value = std::int64_t{user.TeleportLevel};
+}
+
+}  // namespace
+
+void AddPlayerRows(std::string_view log, bool all, RowWriter& writer) {
+  ExportRow row = PlayerRow(0, UserRecord{});
+  std::int64_t number = 0;
+  for (size_t at = 0; at + kUserRecordLength <= log.size(); at += kUserRecordLength) {
+    UserRecord user = DecodeUserRecord(log.substr(at, kUserRecordLength));
+    ++number;
+    if (!all && user.Status != 1) continue;
+    RefillPlayerRow(row, number, user);
+    writer.Add(row);
+  }
 }
 
 ExportRow LetterRow(std::int64_t slot, const MailCntlRecord& letter, std::string_view mail_text) {
@@ -101,35 +127,37 @@ ExportRow LetterRow(std::int64_t slot, const MailCntlRecord& letter, std::string
   };
 }
 
-std::vector<ExportRow> LetterRows(const std::vector<MailCntlRecord>& index,
-                                  std::string_view mail_text, bool all) {
-  std::vector<ExportRow> rows;
-  for (size_t i = 0; i < index.size(); ++i) {
-    if (all || IsLetterInUse(index[i])) {
-      rows.push_back(LetterRow(static_cast<std::int64_t>(i) + 1, index[i], mail_text));
-    }
+void AddLetterRows(std::string_view index, std::string_view mail_text, bool all,
+                   RowWriter& writer) {
+  std::int64_t slot = 0;
+  for (size_t at = 0; at + kMailCntlRecordLength <= index.size(); at += kMailCntlRecordLength) {
+    MailCntlRecord letter = DecodeMailCntl(index.substr(at, kMailCntlRecordLength));
+    ++slot;
+    if (all || IsLetterInUse(letter)) writer.Add(LetterRow(slot, letter, mail_text));
   }
-  return rows;
 }
 
 std::string ExportGame(Context& cx, ExportKind kind, ExportFormat format, bool all) {
   Files& files = cx.m.files;
-  std::vector<ExportRow> rows;
-  ExportRow shape;
-  if (kind == ExportKind::kPlayers) {
-    rows = PlayerRows(Decode(ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes),
-                             kUserRecordLength, &DecodeUserRecord),
-                      all);
-    shape = PlayerRow(0, UserRecord{});
+  const bool players = kind == ExportKind::kPlayers;
+  const ExportRow shape = players ? PlayerRow(0, UserRecord{}) : LetterRow(0, MailCntlRecord{}, {});
+  JsonWriter json;
+  CsvWriter csv(shape);
+  RowWriter& writer = format == ExportFormat::kJson ? static_cast<RowWriter&>(json) : csv;
+  // A player's record of 115 bytes comes to about 390 of JSON or 115 of CSV,
+  // a letter's 118 and 399 to about 700 and 600.
+  const bool as_json = format == ExportFormat::kJson;
+  if (players) {
+    std::string log = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes).value_or("");
+    writer.Reserve(log.size() * (as_json ? 4 : 1) + 4096);
+    AddPlayerRows(log, all, writer);
   } else {
-    std::optional<std::string> text = ReadFileIfAny(files, kMailTextName, kMaxMailTextBytes);
-    std::vector<MailCntlRecord> index =
-        Decode(ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes), kMailCntlRecordLength,
-               &DecodeMailCntl);
-    rows = LetterRows(index, text ? std::string_view(*text) : std::string_view(), all);
-    shape = LetterRow(0, MailCntlRecord{}, {});
+    std::string text = ReadFileIfAny(files, kMailTextName, kMaxMailTextBytes).value_or("");
+    std::string index = ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes).value_or("");
+    writer.Reserve(index.size() * 6 + 4096);
+    AddLetterRows(index, text, all, writer);
   }
-  return format == ExportFormat::kJson ? JsonText(rows) : CsvText(rows, shape);
+  return writer.Finish();
 }
 
 }  // namespace trov

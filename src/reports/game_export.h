@@ -16,13 +16,13 @@ namespace trov {
 enum class ExportKind { kPlayers, kLetters };
 enum class ExportFormat { kJson, kCsv };
 
-// Records 1, 2, ... of the log; free slots only with `all`.
-std::vector<ExportRow> PlayerRows(const std::vector<UserRecord>& records, bool all);
+// Records 1, 2, ... of the log's bytes; free slots only with `all`.
+void AddPlayerRows(std::string_view log, bool all, RowWriter& writer);
 ExportRow PlayerRow(std::int64_t number, const UserRecord& user);
-// Slots 1, 2, ... of the index with their lines from the bytes of Mail.dat;
-// free slots only with `all`.
-std::vector<ExportRow> LetterRows(const std::vector<MailCntlRecord>& index,
-                                  std::string_view mail_text, bool all);
+// Slots 1, 2, ... of the index's bytes with their lines from the bytes of
+// Mail.dat; free slots only with `all`.
+void AddLetterRows(std::string_view index, std::string_view mail_text, bool all,
+                   RowWriter& writer);
 ExportRow LetterRow(std::int64_t slot, const MailCntlRecord& letter, std::string_view mail_text);
 
 // The export of the game in the context's folder: missing files export nothing.
