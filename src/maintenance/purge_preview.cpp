@@ -12,7 +12,7 @@
 #include "data/user_record.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 namespace trov {
 namespace {

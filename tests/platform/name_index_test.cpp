@@ -1,4 +1,4 @@
-#include "platform/name_index.h"
+#include "platform/files/name_index.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/whole_file.h"
+#include "platform/files/files.h"
+#include "platform/files/whole_file.h"
 #include "support/test_machine.h"
 
 namespace trov {

@@ -1,4 +1,4 @@
-#include "platform/new_file_rights.h"
+#include "platform/files/new_file_rights.h"
 
 #include <sys/stat.h>
 

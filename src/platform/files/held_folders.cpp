@@ -1,4 +1,4 @@
-#include "platform/held_folders.h"
+#include "platform/files/held_folders.h"
 
 #include <fcntl.h>
 #include <unistd.h>

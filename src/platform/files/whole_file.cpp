@@ -1,4 +1,4 @@
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
-#include "platform/new_file_rights.h"
+#include "platform/files/new_file_rights.h"
 
 namespace trov {
 namespace {

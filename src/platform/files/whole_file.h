@@ -9,13 +9,13 @@
 // links is the one replaced, in its own folder. A link to nothing, a folder,
 // a pipe or a device is error 75 and nothing is written; so is a group or
 // mode that cannot be kept. A file that is new takes the rights of its folder
-// (platform/new_file_rights.h).
+// (platform/files/new_file_rights.h).
 
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/host_files.h"
+#include "platform/files/files.h"
+#include "platform/files/host_files.h"
 
 namespace trov {
 

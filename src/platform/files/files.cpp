@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <fcntl.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
-#include "platform/new_file_rights.h"
+#include "platform/files/new_file_rights.h"
 #include "platform/signals.h"
 
 namespace trov {

@@ -1,4 +1,4 @@
-#include "platform/file_copy.h"
+#include "platform/files/file_copy.h"
 
 #include <fcntl.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
-#include "platform/folder_files.h"
-#include "platform/new_file_rights.h"
+#include "platform/files/folder_files.h"
+#include "platform/files/new_file_rights.h"
 
 namespace trov {
 namespace {

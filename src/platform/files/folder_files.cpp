@@ -1,4 +1,4 @@
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
 
 namespace trov {
