@@ -4,21 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "platform/files/dos_names.h"
 #include "platform/failure.h"
 #include "platform/files/new_file_rights.h"
+#include "platform/files/open_regular.h"
 #include "platform/signals.h"
 
 namespace trov {
 namespace {
-
-[[noreturn]] void RaiseErrno(int e, bool opening, bool parent_missing, const std::string& what,
-                             std::source_location where = std::source_location::current()) {
-  Raise(ErrorCodeForErrno(e, opening, parent_missing), what + ": " + std::strerror(e), where);
-}
 
 constexpr size_t kReadChunk = 4096;
 
@@ -145,15 +140,7 @@ void Files::SettleCreated(int fd, const FolderRights& rights, mode_t mode,
 void Files::AdoptDescriptor(int number, int fd, FileMode mode, int record_length,
                             const std::string& host_path, const std::string& what) {
   FileStatus opened;
-  if (host_.StatusOfOpen(fd, opened) != 0) {
-    int e = errno;
-    host_.Close(fd);
-    RaiseErrno(e, true, false, what);
-  }
-  if (!opened.is_regular) {
-    host_.Close(fd);
-    Raise(error_code::kPathFileAccessError, what + ": not a regular file");
-  }
+  ProveRegular(host_, fd, what, opened);
   OpenFile file;
   file.fd = fd;
   file.mode = mode;
@@ -526,13 +513,9 @@ std::int64_t Files::RegularFileLength(std::string_view dos_name, std::source_loc
   if (!status.is_regular) Raise(error_code::kPathFileAccessError, what + ": not a regular file");
   // Opened as the old runtime did, so a file the sysop may not read is a
   // failure; reading is all it needs.
-  int fd = host_.Open(name.host_path, O_RDONLY | kOpenFlags, 0);
-  if (fd < 0) RaiseErrno(errno, true, false, what);
   FileStatus opened;
-  int failure = host_.StatusOfOpen(fd, opened) == 0 ? 0 : errno;
-  if (host_.Close(fd) != 0 && failure == 0) failure = errno;
-  if (failure != 0) RaiseErrno(failure, false, false, what);
-  if (!opened.is_regular) Raise(error_code::kPathFileAccessError, what + ": not a regular file");
+  int fd = OpenRegular(host_, name.host_path, O_RDONLY, what, opened);
+  if (host_.Close(fd) != 0) RaiseErrno(errno, false, false, what);
   return opened.size;
 }
 

@@ -285,7 +285,10 @@ int Flush(int fd, int (*flush)(int)) {
 int PosixFiles::SyncFolder(const std::string& path) {
   int folder;
   if (held_.Folder(path, folder) != 0) return -1;
-  return Flush(ReadableFolder(folder), ::fsync);
+  if (Flush(ReadableFolder(folder), ::fsync) == 0) return 0;
+  // Some file systems cannot flush a folder (EINVAL), and on a read-only one
+  // there is nothing to flush (EROFS): neither is a reason to stop.
+  return errno == EINVAL || errno == EROFS ? 0 : -1;
 }
 
 int PosixFiles::SyncFileSystem(const std::string& path) {

@@ -79,6 +79,8 @@ class HostFiles {
   // Flushes a file's bytes and its length, not its times: the barrier
   // between a write and a later one that relies on it.
   virtual int SyncData(int fd) = 0;
+  // Flushes a folder's entries (a rename, a new file); 0 too where the file
+  // system has no way to.
   virtual int SyncFolder(const std::string& path) = 0;
   // Flushes everything written to the file system that holds `path`: for
   // many new files, one wait for the disk instead of one per file.
