@@ -14,7 +14,7 @@ namespace trov {
 std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name,
                                          std::int64_t max_bytes) {
   HostFiles& host = files.host();
-  ResolvedName name = ResolveDosName(host, files.root(), dos_name);
+  ResolvedName name = files.Resolve(dos_name);
   if (name.parent_missing || host.Exists(name.host_path) == 0) return std::nullopt;
   // A file that goes between the look and the open is a failure like any other.
   FileStatus opened;
@@ -55,7 +55,7 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
   HostFiles& host = files.host();
   std::string path = files.root();
   if (!dos_folder.empty()) {
-    ResolvedName name = ResolveDosName(host, files.root(), dos_folder);
+    ResolvedName name = files.Resolve(dos_folder);
     if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) return {};
     path = name.host_path;
   }
@@ -96,7 +96,7 @@ void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_f
     std::string path = files.root();
     std::string prefix;
     if (!dos_folder.empty()) {
-      ResolvedName name = ResolveDosName(host, files.root(), dos_folder, files.names());
+      ResolvedName name = files.Resolve(dos_folder);
       if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) continue;
       path = name.host_path;
       prefix = std::string(dos_folder) + "\\";
@@ -122,9 +122,15 @@ void SyncFolder(Files& files, std::string_view dos_folder) {
 }
 
 void RenameFolder(Files& files, std::string_view from_dos, std::string_view to_dos) {
-  if (files.host().Rename(files.HostPath(from_dos), files.HostPath(to_dos)) != 0) {
-    Raise(ErrorCodeForErrno(errno, false), "folder " + std::string(to_dos));
+  const std::string from = files.HostPath(from_dos);
+  const std::string to = files.HostPath(to_dos);
+  FolderChange left(files.names(), files.host(), FolderOfPath(from));
+  FolderChange entered(files.names(), files.host(), FolderOfPath(to));
+  if (files.host().Rename(from, to) != 0) {
+    RaiseErrno(errno, false, false, "folder " + std::string(to_dos));
   }
+  left.Removed(NameOfPath(from));
+  entered.Added(NameOfPath(to));
 }
 
 }  // namespace trov
