@@ -2,6 +2,9 @@
 // Numbered files as the old runtime kept them: random-access files of fixed
 // record length, text files read or written line by line, and deletion by
 // name or pattern. Every failure is raised with the platform's error code.
+// Written by concern: opening and closing (files.cpp), records
+// (files_records.cpp), text (files_text.cpp), and what is done by name:
+// deletion, probes, folders (files_by_name.cpp).
 
 #include <cstdint>
 #include <map>
