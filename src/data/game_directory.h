@@ -4,7 +4,7 @@
 // nor the configuration is somebody else's, and its Junk*.* and Patch*.dat
 // are no work files of the game's.
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

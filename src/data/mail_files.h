@@ -12,7 +12,7 @@
 #include <vector>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

@@ -3,7 +3,7 @@
 #include "data/level_file.h"
 #include "data/record_bytes.h"
 #include "platform/failure.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 

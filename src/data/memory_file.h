@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/level_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

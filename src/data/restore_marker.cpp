@@ -1,7 +1,7 @@
 #include "data/restore_marker.h"
 
 #include "platform/failure.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 namespace trov {
 

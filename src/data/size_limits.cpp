@@ -11,7 +11,7 @@
 #include "data/memory_file.h"
 #include "data/user_record.h"
 #include "platform/failure.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 namespace trov {
 namespace {

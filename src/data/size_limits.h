@@ -6,7 +6,7 @@
 
 #include <source_location>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

@@ -9,7 +9,7 @@
 
 #include "data/record_bytes.h"
 #include "data/user_record.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/signals.h"
 
 namespace trov {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/level_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

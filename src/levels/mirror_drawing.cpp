@@ -10,7 +10,7 @@
 #include "levels/drawing_reader.h"
 #include "console/console.h"
 #include "platform/cp437.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "levels/drawing_reader.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 

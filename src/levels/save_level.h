@@ -2,7 +2,7 @@
 // A converted grid saved as its level file, the whole file replaced.
 
 #include "data/level_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

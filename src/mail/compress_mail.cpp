@@ -5,7 +5,7 @@
 
 #include "data/mail_files.h"
 #include "mail/mail_letter_map.h"
-#include "platform/command_interpreter.h"
+#include "platform/files/command_interpreter.h"
 #include "platform/signals.h"
 #include "console/console.h"
 

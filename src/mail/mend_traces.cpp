@@ -14,8 +14,8 @@
 #include "data/restore_marker.h"
 #include "data/user_log.h"
 #include "data/user_record.h"
-#include "platform/folder_files.h"
-#include "platform/leftover_files.h"
+#include "platform/files/folder_files.h"
+#include "platform/files/leftover_files.h"
 
 namespace trov {
 namespace {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "console/context.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

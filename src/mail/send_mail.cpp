@@ -9,7 +9,7 @@
 #include "data/user_log.h"
 #include "console/console.h"
 #include "mail/mend_traces.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 #include "platform/failure.h"
 #include "platform/signals.h"
 

@@ -11,11 +11,11 @@
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
-#include "platform/file_copy.h"
-#include "platform/folder_files.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/folder_files.h"
 #include "platform/log_text.h"
-#include "platform/staged_copies.h"
-#include "platform/whole_file.h"
+#include "platform/files/staged_copies.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "data/user_record.h"
 #include "platform/failure.h"
-#include "platform/file_copy.h"
-#include "platform/folder_files.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/folder_files.h"
 #include "platform/log_text.h"
 
 namespace trov {

@@ -13,7 +13,7 @@
 #include "maintenance/keep_list.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 namespace trov {
 namespace {

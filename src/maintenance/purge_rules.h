@@ -2,7 +2,7 @@
 // How the purge judges one player: the one rule both the purge and its dry
 // run use.
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

@@ -19,8 +19,8 @@
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "maintenance/unattended_purge.h"
-#include "platform/command_interpreter.h"
-#include "platform/folder_files.h"
+#include "platform/files/command_interpreter.h"
+#include "platform/files/folder_files.h"
 #include "platform/log_text.h"
 #include "users/zap_user.h"
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/location_number.h"
 
@@ -30,6 +31,11 @@ void Raise(int code, std::string detail, std::source_location where) {
   const std::source_location& reported =
       outermost_call_site != nullptr ? *outermost_call_site : where;
   throw Failure(code, LocationNumber(reported), std::move(detail));
+}
+
+void RaiseErrno(int e, bool opening, bool parent_missing, const std::string& what,
+                std::source_location where) {
+  Raise(ErrorCodeForErrno(e, opening, parent_missing), what + ": " + std::strerror(e), where);
 }
 
 int ErrorCodeForErrno(int e, bool opening, bool parent_missing) {

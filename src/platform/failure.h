@@ -77,6 +77,11 @@ class CallSite {
 // `opening` chooses between the generic codes of an open and of a transfer;
 // `parent_missing` tells ENOENT on a folder from ENOENT on the file itself.
 int ErrorCodeForErrno(int errno_value, bool opening, bool parent_missing = false);
+// Raises a host call's failure: the code for `errno_value`, and `what` with
+// the host's own words for the sysop.
+[[noreturn]] void RaiseErrno(int errno_value, bool opening, bool parent_missing,
+                             const std::string& what,
+                             std::source_location where = std::source_location::current());
 
 // A value that must fit a 16-bit field of a record; anything else is Overflow.
 std::int16_t CheckedInt16(double value,

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/screen.h"

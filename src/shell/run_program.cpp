@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/game_owner.h"
-#include "platform/host_files.h"
+#include "platform/files/host_files.h"
 #include "platform/log_text.h"
 #include "platform/lp_printer.h"
 #include "platform/music/alsa_output.h"
@@ -20,7 +20,7 @@
 #include "platform/plain_output.h"
 #include "platform/printer.h"
 #include "platform/quiet_run.h"
-#include "platform/run_lock.h"
+#include "platform/files/run_lock.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/curses_terminal.h"

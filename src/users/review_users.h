@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/context.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "data/level_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 

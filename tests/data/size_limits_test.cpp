@@ -17,7 +17,7 @@
 #include "data/user_log.h"
 #include "levels/drawing_reader.h"
 #include "platform/failure.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 #include "support/test_machine.h"
 
 namespace trov {

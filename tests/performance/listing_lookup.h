@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_names.h"
-#include "platform/host_files.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/host_files.h"
 
 namespace trov::test {
 

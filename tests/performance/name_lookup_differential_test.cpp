@@ -16,8 +16,8 @@
 #include "support/game_generator.h"
 #include "performance/listing_lookup.h"
 #include "platform/failure.h"
-#include "platform/file_copy.h"
-#include "platform/whole_file.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/whole_file.h"
 #include "support/test_machine.h"
 
 namespace trov {

@@ -9,7 +9,7 @@
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "mail/send_mail.h"
-#include "platform/command_interpreter.h"
+#include "platform/files/command_interpreter.h"
 #include "console/console.h"
 
 namespace trov::test {

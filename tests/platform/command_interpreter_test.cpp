@@ -1,4 +1,4 @@
-#include "platform/command_interpreter.h"
+#include "platform/files/command_interpreter.h"
 
 #include <gtest/gtest.h>
 

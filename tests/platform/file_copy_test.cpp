@@ -1,4 +1,4 @@
-#include "platform/file_copy.h"
+#include "platform/files/file_copy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

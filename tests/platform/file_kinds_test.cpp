@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_interpreter.h"
-#include "platform/file_copy.h"
-#include "platform/files.h"
+#include "platform/files/command_interpreter.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/files.h"
 #include "support/failure_code.h"
 #include "support/host_bytes.h"
 #include "support/test_machine.h"

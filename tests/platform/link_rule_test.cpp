@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_copy.h"
-#include "platform/files.h"
-#include "platform/folder_files.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_files.h"
 #include "support/failure_code.h"
 #include "support/host_bytes.h"
 #include "support/test_machine.h"

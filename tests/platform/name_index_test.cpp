@@ -1,4 +1,4 @@
-#include "platform/name_index.h"
+#include "platform/files/name_index.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/whole_file.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_files.h"
+#include "platform/files/whole_file.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -80,6 +81,15 @@ TEST_F(NameIndexTest, TheProgramsOwnChangesKeepTheIndexWithoutListingAgain) {
   EXPECT_TRUE(tm_.files.Exists("TrovData\\Game77.Dat"));
   // The first listing, and the one KillPattern makes to find what it matches.
   EXPECT_EQ(host_.listings, 2);
+}
+
+TEST_F(NameIndexTest, AFolderTheProgramRenamesIsFoundUnderItsNewNameWithoutListingAgain) {
+  fs::create_directories(tm_.dir / "TrovData" / "Work");
+  EXPECT_FALSE(tm_.files.FolderExists("TrovData\\BACKUP"));
+  RenameFolder(tm_.files, "TrovData\\WORK", "TrovData\\Backup");
+  EXPECT_TRUE(tm_.files.FolderExists("TrovData\\backup"));
+  EXPECT_FALSE(tm_.files.FolderExists("TrovData\\work"));
+  EXPECT_EQ(host_.listings, 1);
 }
 
 TEST_F(NameIndexTest, AChangeByAnotherProgramIsSeenByTheFoldersTimes) {

@@ -1,4 +1,4 @@
-#include "platform/new_file_rights.h"
+#include "platform/files/new_file_rights.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_copy.h"
-#include "platform/whole_file.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/whole_file.h"
 #include "support/failure_code.h"
 #include "support/test_machine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_copy.h"
+#include "platform/files/file_copy.h"
 #include "reliability/fault_host.h"
 #include "support/failure_code.h"
 #include "support/host_bytes.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "levels/mirror_drawing.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 #include "reliability/fault_game.h"
 #include "support/test_machine.h"
 

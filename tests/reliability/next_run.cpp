@@ -8,7 +8,7 @@
 #include "maintenance/purge_fixture.h"
 #include "maintenance/unattended_purge.h"
 #include "platform/failure.h"
-#include "platform/leftover_files.h"
+#include "platform/files/leftover_files.h"
 #include "reliability/mail_letters.h"
 #include "support/test_machine.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "reliability/fault_host.h"
 #include "support/failure_code.h"
 #include "support/test_machine.h"

@@ -13,7 +13,7 @@
 
 #include "data/user_log.h"
 #include "platform/failure.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 #include "reliability/fault_game.h"
 #include "reliability/fault_host.h"
 #include "support/test_machine.h"

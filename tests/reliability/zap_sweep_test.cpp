@@ -13,7 +13,7 @@
 #include "data/mail_files.h"
 #include "data/user_log.h"
 #include "mail/hand_made_mail.h"
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "reliability/fault_game.h"
 #include "reliability/fault_host.h"
 #include "reliability/next_run.h"

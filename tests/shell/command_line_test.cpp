@@ -8,7 +8,7 @@
 
 #include "maintenance/purge_fixture.h"
 #include "maintenance/unattended_purge.h"
-#include "platform/run_lock.h"
+#include "platform/files/run_lock.h"
 #include "shell/run_program.h"
 
 #include <algorithm>

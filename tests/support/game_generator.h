@@ -19,8 +19,8 @@
 #include "data/user_record.h"
 #include "levels/drawing_reader.h"
 #include "levels/save_level.h"
-#include "platform/files.h"
-#include "platform/host_files.h"
+#include "platform/files/files.h"
+#include "platform/files/host_files.h"
 
 namespace trov::bench {
 

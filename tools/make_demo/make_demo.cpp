@@ -23,8 +23,8 @@
 #include "levels/drawing_reader.h"
 #include "levels/save_level.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/host_files.h"
+#include "platform/files/files.h"
+#include "platform/files/host_files.h"
 #include "users/seen_map.h"
 
 namespace trov {

@@ -1,42 +1,24 @@
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
+#include "platform/files/open_regular.h"
 
 namespace trov {
-namespace {
-
-[[noreturn]] void RaiseHost(int e, bool opening, bool parent_missing, const std::string& what) {
-  Raise(ErrorCodeForErrno(e, opening, parent_missing), what + ": " + std::strerror(e));
-}
-
-}  // namespace
 
 std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name,
                                          std::int64_t max_bytes) {
   HostFiles& host = files.host();
-  ResolvedName name = ResolveDosName(host, files.root(), dos_name);
+  ResolvedName name = files.Resolve(dos_name);
   if (name.parent_missing || host.Exists(name.host_path) == 0) return std::nullopt;
   // A file that goes between the look and the open is a failure like any other.
-  int fd = host.Open(name.host_path, O_RDONLY | O_NONBLOCK, 0);
-  if (fd < 0) RaiseHost(errno, true, false, std::string(dos_name));
   FileStatus opened;
-  if (host.StatusOfOpen(fd, opened) != 0) {
-    int e = errno;
-    host.Close(fd);
-    RaiseHost(e, true, false, std::string(dos_name));
-  }
-  if (!opened.is_regular) {
-    host.Close(fd);
-    Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": not a regular file");
-  }
+  int fd = OpenRegular(host, name.host_path, O_RDONLY, std::string(dos_name), opened);
   if (opened.size > max_bytes) {
     host.Close(fd);
     RaiseTooLarge(dos_name, opened.size, max_bytes);
@@ -53,7 +35,7 @@ std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name
     if (n < 0) {
       int e = errno;
       host.Close(fd);
-      RaiseHost(e, false, false, std::string(dos_name));
+      RaiseErrno(e, false, false, std::string(dos_name));
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
@@ -73,13 +55,13 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
   HostFiles& host = files.host();
   std::string path = files.root();
   if (!dos_folder.empty()) {
-    ResolvedName name = ResolveDosName(host, files.root(), dos_folder);
+    ResolvedName name = files.Resolve(dos_folder);
     if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) return {};
     path = name.host_path;
   }
   std::vector<DirectoryEntry> entries;
   if (host.List(path, entries) != 0) {
-    RaiseHost(errno, true, false, "folder " + std::string(dos_folder));
+    RaiseErrno(errno, true, false, "folder " + std::string(dos_folder));
   }
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries) {
@@ -114,14 +96,14 @@ void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_f
     std::string path = files.root();
     std::string prefix;
     if (!dos_folder.empty()) {
-      ResolvedName name = ResolveDosName(host, files.root(), dos_folder, files.names());
+      ResolvedName name = files.Resolve(dos_folder);
       if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) continue;
       path = name.host_path;
       prefix = std::string(dos_folder) + "\\";
     }
     std::vector<DirectoryEntry> entries;
     if (host.List(path, entries) != 0) {
-      RaiseHost(errno, true, false, "folder " + std::string(dos_folder));
+      RaiseErrno(errno, true, false, "folder " + std::string(dos_folder));
     }
     for (const DirectoryEntry& entry : entries) {
       if (!entry.is_link) continue;
@@ -135,22 +117,20 @@ void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_f
 }
 
 void SyncFolder(Files& files, std::string_view dos_folder) {
-  HostFiles& host = files.host();
   const std::string host_path = dos_folder.empty() ? files.root() : files.HostPath(dos_folder);
-  int fd = host.Open(host_path, O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) RaiseHost(errno, true, false, "folder " + host_path);
-  int failure = ::fsync(fd) == 0 ? 0 : errno;
-  host.Close(fd);
-  // Some file systems cannot sync a folder; that is no reason to stop.
-  if (failure != 0 && failure != EINVAL && failure != EROFS) {
-    RaiseHost(failure, false, false, "sync " + host_path);
-  }
+  if (files.host().SyncFolder(host_path) != 0) RaiseErrno(errno, false, false, "sync " + host_path);
 }
 
 void RenameFolder(Files& files, std::string_view from_dos, std::string_view to_dos) {
-  if (files.host().Rename(files.HostPath(from_dos), files.HostPath(to_dos)) != 0) {
-    Raise(ErrorCodeForErrno(errno, false), "folder " + std::string(to_dos));
+  const std::string from = files.HostPath(from_dos);
+  const std::string to = files.HostPath(to_dos);
+  FolderChange left(files.names(), files.host(), FolderOfPath(from));
+  FolderChange entered(files.names(), files.host(), FolderOfPath(to));
+  if (files.host().Rename(from, to) != 0) {
+    RaiseErrno(errno, false, false, "folder " + std::string(to_dos));
   }
+  left.Removed(NameOfPath(from));
+  entered.Added(NameOfPath(to));
 }
 
 }  // namespace trov

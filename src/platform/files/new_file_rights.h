@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/host_files.h"
+#include "platform/files/host_files.h"
 
 namespace trov {
 

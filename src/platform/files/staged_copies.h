@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace trov {
 
@@ -17,7 +17,7 @@ struct CopyIntoPlace {
 };
 
 // Each copy is staged under a fresh name nobody can know beforehand
-// (platform/whole_file.h) and takes the owner, group and mode of the file it
+// (platform/files/whole_file.h) and takes the owner, group and mode of the file it
 // replaces, or when new the rights of its folder, no more open than its
 // source. A link of the runner's or root's under a target's name is written
 // through (the file it leads to is replaced, in its own folder); another

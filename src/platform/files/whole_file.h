@@ -9,13 +9,15 @@
 // links is the one replaced, in its own folder. A link to nothing, a folder,
 // a pipe or a device is error 75 and nothing is written; so is a group or
 // mode that cannot be kept. A file that is new takes the rights of its folder
-// (platform/new_file_rights.h).
+// (platform/files/new_file_rights.h).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/host_files.h"
+#include "platform/files/files.h"
+#include "platform/files/fresh_file_writer.h"
+#include "platform/files/host_files.h"
 
 namespace trov {
 
@@ -34,11 +36,10 @@ class WholeFileReplacement {
   WholeFileReplacement(const WholeFileReplacement&) = delete;
   WholeFileReplacement& operator=(const WholeFileReplacement&) = delete;
 
-  // Appends bytes to the fresh file.
-  void Write(std::string_view bytes);
-  // Goes on `length` bytes further without writing them: they read as zeros
-  // and take no room on the disk.
-  void LeaveHole(off_t length);
+  // What fills the fresh file.
+  FreshFileWriter& writer() { return *writer_; }
+  void Write(std::string_view bytes) { writer_->Write(bytes); }
+  void LeaveHole(off_t length) { writer_->LeaveHole(length); }
   // Flushes the fresh file, renames it over the old one and flushes the folder.
   void Commit();
 
@@ -55,8 +56,7 @@ class WholeFileReplacement {
   std::string folder_;
   std::string fresh_path_;
   int fd_ = -1;
-  off_t written_ = 0;
-  bool ends_in_hole_ = false;
+  std::optional<FreshFileWriter> writer_;
   bool committed_ = false;
 };
 

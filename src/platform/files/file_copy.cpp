@@ -1,25 +1,22 @@
-#include "platform/file_copy.h"
+#include "platform/files/file_copy.h"
 
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
-#include "platform/folder_files.h"
-#include "platform/new_file_rights.h"
+#include "platform/files/folder_files.h"
+#include "platform/files/new_file_rights.h"
+#include "platform/files/open_regular.h"
 
 namespace trov {
 namespace {
-
-[[noreturn]] void RaiseHost(int e, bool opening, bool parent_missing, const std::string& what) {
-  Raise(ErrorCodeForErrno(e, opening, parent_missing), what + ": " + std::strerror(e));
-}
 
 // The source, open for reading; closed however the copy ends.
 class SourceFile {
@@ -40,18 +37,9 @@ class SourceFile {
       // A pipe would never end and a folder has no bytes to copy.
       Raise(error_code::kPathFileAccessError, what + ": not a regular file");
     }
-    fd_ = host_.Open(from.host_path, O_RDONLY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0);
-    if (fd_ < 0) RaiseHost(errno, true, from.parent_missing, what);
     FileStatus opened;
-    if (host_.StatusOfOpen(fd_, opened) != 0) {
-      int e = errno;
-      host_.Close(fd_);
-      RaiseHost(e, true, false, what);
-    }
-    if (!opened.is_regular) {
-      host_.Close(fd_);
-      Raise(error_code::kPathFileAccessError, what + ": not a regular file");
-    }
+    fd_ = OpenRegular(host_, from.host_path, O_RDONLY | (follow ? 0 : O_NOFOLLOW), what, opened,
+                      from.parent_missing);
     mode_ = opened.mode & 0777;
     has_holes_ = opened.allocated < opened.size;
     size_ = opened.size;
@@ -83,7 +71,8 @@ class NewFile {
       : host_(host), path_(path) {
     mode_t mode = NewFileMode(folder, at_most);
     fd_ = host_.Open(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-    if (fd_ < 0) RaiseHost(errno, true, false, "copy to " + path_);
+    if (fd_ < 0) RaiseErrno(errno, true, false, "copy to " + path_);
+    writer_.emplace(host_, fd_, "copy to " + path_);
     SettleNewFile(host_, fd_, folder, mode, path_);
   }
   ~NewFile() {
@@ -92,46 +81,30 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  void Write(std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (host_.WriteAt(fd_, bytes.data(), bytes.size(), written_) < 0) {
-      RaiseHost(errno, false, false, "copy to " + path_);
-    }
-    written_ += static_cast<off_t>(bytes.size());
-    ends_in_hole_ = false;
-  }
-  void LeaveHole(off_t length) {
-    if (length <= 0) return;
-    written_ += length;
-    ends_in_hole_ = true;
-  }
+  FreshFileWriter& writer() { return *writer_; }
   void Close() {
-    if (ends_in_hole_ && host_.Truncate(fd_, written_) != 0) {
-      RaiseHost(errno, false, false, "copy to " + path_);
-    }
+    writer_->Finish();
     int fd = fd_;
     fd_ = -1;
-    if (host_.Close(fd) != 0) RaiseHost(errno, false, false, "close " + path_);
+    if (host_.Close(fd) != 0) RaiseErrno(errno, false, false, "close " + path_);
   }
 
  private:
   HostFiles& host_;
   std::string path_;
   int fd_ = -1;
-  off_t written_ = 0;
-  bool ends_in_hole_ = false;
+  std::optional<FreshFileWriter> writer_;
 };
 
 // Bytes `from` to `to` of the source, or to its end if that comes first;
 // where the copy has got to.
-template <typename Out>
-off_t CopyRun(HostFiles& host, int in_fd, Out& out, std::vector<char>& buffer,
+off_t CopyRun(HostFiles& host, int in_fd, FreshFileWriter& out, std::vector<char>& buffer,
               off_t from, off_t to, std::string_view from_dos) {
   off_t offset = from;
   while (offset < to) {
     size_t want = static_cast<size_t>(std::min<off_t>(to - offset, static_cast<off_t>(buffer.size())));
     ssize_t n = host.ReadAt(in_fd, buffer.data(), want, offset);
-    if (n < 0) RaiseHost(errno, false, false, "copy " + std::string(from_dos));
+    if (n < 0) RaiseErrno(errno, false, false, "copy " + std::string(from_dos));
     if (n == 0) break;
     out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
     offset += n;
@@ -143,8 +116,8 @@ off_t CopyRun(HostFiles& host, int in_fd, Out& out, std::vector<char>& buffer,
 
 // Copies only where the source holds data, so a sparse file stays sparse:
 // a hole becomes a hole of the copy, not zeros on the disk.
-template <typename Out>
-void CopyData(HostFiles& host, const SourceFile& in, Out& out, std::string_view from_dos) {
+void CopyData(HostFiles& host, const SourceFile& in, FreshFileWriter& out,
+              std::string_view from_dos) {
   constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
   const int in_fd = in.fd();
   std::vector<char> buffer(kCopyChunk);
@@ -171,7 +144,7 @@ void CopyData(HostFiles& host, const SourceFile& in, Out& out, std::string_view 
   }
   // The hole at the end, to the length the source has now.
   off_t length = host.Size(in_fd);
-  if (length < 0) RaiseHost(errno, false, false, "copy " + std::string(from_dos));
+  if (length < 0) RaiseErrno(errno, false, false, "copy " + std::string(from_dos));
   if (length > copied) out.LeaveHole(length - copied);
 }
 
@@ -191,7 +164,7 @@ void CopyDosFileToHostPath(Files& files, std::string_view from_dos, const std::s
   FolderChange change(files.names(), host, FolderOfPath(to_path));
   // A new copy, such as a backup, is no more open to others than its source.
   WholeFileReplacement out(host, to_path, in.mode());
-  CopyData(host, in, out, from_dos);
+  CopyData(host, in, out.writer(), from_dos);
   out.Commit();
   // Through a link, the file replaced lies elsewhere and the name stays as it was.
   if (out.replaced_path() == to_path) change.Added(NameOfPath(to_path));
@@ -203,7 +176,7 @@ std::unique_ptr<WholeFileReplacement> StageCopy(Files& files, std::string_view f
   // What it copies from is a backup's, which holds no links.
   SourceFile in(host, from_dos, files.Resolve(from_dos), false, SourceFile::Links::kRefused);
   auto out = std::make_unique<WholeFileReplacement>(host, to_path, in.mode(), links);
-  CopyData(host, in, *out, from_dos);
+  CopyData(host, in, out->writer(), from_dos);
   return out;
 }
 
@@ -219,7 +192,7 @@ void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
     SourceFile in(host, from, ResolvedName{from_path + "/" + name, false}, true);
     // No more open than its source, so private mail stays private.
     NewFile out(host, to_path + "/" + name, rights, in.mode());
-    CopyData(host, in, out, from);
+    CopyData(host, in, out.writer(), from);
     out.Close();
     change.Added(name);
   }
@@ -228,7 +201,7 @@ void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
 void FlushNewFolders(Files& files, const std::vector<std::string>& folders) {
   if (folders.empty()) return;
   const std::string path = files.HostPath(folders.front());
-  if (files.host().SyncFileSystem(path) != 0) RaiseHost(errno, false, false, "flush " + path);
+  if (files.host().SyncFileSystem(path) != 0) RaiseErrno(errno, false, false, "flush " + path);
   for (const std::string& folder : folders) SyncFolder(files, folder);
 }
 

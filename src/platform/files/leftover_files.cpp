@@ -1,12 +1,12 @@
-#include "platform/leftover_files.h"
+#include "platform/files/leftover_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 namespace {

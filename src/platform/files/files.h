@@ -2,6 +2,9 @@
 // Numbered files as the old runtime kept them: random-access files of fixed
 // record length, text files read or written line by line, and deletion by
 // name or pattern. Every failure is raised with the platform's error code.
+// Written by concern: opening and closing (files.cpp), records
+// (files_records.cpp), text (files_text.cpp), and what is done by name:
+// deletion, probes, folders (files_by_name.cpp).
 
 #include <cstdint>
 #include <map>
@@ -10,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_names.h"
-#include "platform/host_files.h"
-#include "platform/name_index.h"
-#include "platform/new_file_rights.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/host_files.h"
+#include "platform/files/name_index.h"
+#include "platform/files/new_file_rights.h"
 
 namespace trov {
 
@@ -43,7 +46,7 @@ class Files {
   bool IsOpen(int number) const { return open_.count(number) != 0; }
 
   // Random access, read and write, created when missing (with the rights of
-  // platform/new_file_rights.h, as every file made new here). A name that is a
+  // platform/files/new_file_rights.h, as every file made new here). A name that is a
   // link opens the file it points at; a link to nothing, a pipe, a device or
   // a socket is error 75, never opened.
   void OpenRandom(int number, std::string_view dos_name, int record_length,

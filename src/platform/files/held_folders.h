@@ -79,5 +79,7 @@ int OpenFolderAt(int base, const std::string& name, int depth = 0);
 int OpenFileAt(int base, const std::string& name, int flags, mode_t mode, int depth = 0);
 // fstatat of `name` in `base`; a final link followed by the rule when `follow`.
 int StatusAt(int base, const std::string& name, bool follow, struct stat& st, int depth = 0);
+// Closes a descriptor on a failure's way out, so the failure's errno stays.
+void CloseKeepingErrno(int fd);
 
 }  // namespace trov

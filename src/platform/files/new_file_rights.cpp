@@ -1,24 +1,16 @@
-#include "platform/new_file_rights.h"
+#include "platform/files/new_file_rights.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/failure.h"
 
 namespace trov {
-namespace {
-
-[[noreturn]] void RaiseHost(int e, bool opening, const std::string& what) {
-  Raise(ErrorCodeForErrno(e, opening), what + ": " + std::strerror(e));
-}
-
-}  // namespace
 
 FolderRights RightsOfFolder(HostFiles& host, const std::string& folder) {
   FileStatus status;
-  if (host.StatusOf(folder, true, status) != 0) RaiseHost(errno, true, "folder " + folder);
+  if (host.StatusOf(folder, true, status) != 0) RaiseErrno(errno, true, false, "folder " + folder);
   if (!status.is_directory) {
     Raise(error_code::kPathFileAccessError, "folder " + folder + ": not a folder");
   }
@@ -37,10 +29,10 @@ void SettleNewFile(HostFiles& host, int fd, const FolderRights& folder, mode_t m
     // The kernel gives the folder's group unless the file system was
     // mounted to do otherwise.
     FileStatus made;
-    if (host.StatusOfOpen(fd, made) != 0) RaiseHost(errno, false, what);
+    if (host.StatusOfOpen(fd, made) != 0) RaiseErrno(errno, false, false, what);
     if (made.group != folder.group &&
         host.ChangeOwner(fd, static_cast<uid_t>(-1), folder.group) != 0) {
-      RaiseHost(errno, false, "group of " + what);
+      RaiseErrno(errno, false, false, "group of " + what);
     }
   }
   // After the group: a change of group may clear the set-group-id bit.
@@ -49,7 +41,7 @@ void SettleNewFile(HostFiles& host, int fd, const FolderRights& folder, mode_t m
   // that keeps none (FAT, some network shares), which gives every file the
   // same bits anyway.
   if (errno == EPERM || errno == EOPNOTSUPP) return;
-  RaiseHost(errno, false, "mode of " + what);
+  RaiseErrno(errno, false, false, "mode of " + what);
 }
 
 }  // namespace trov

@@ -1,4 +1,4 @@
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -6,18 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
-#include "platform/new_file_rights.h"
+#include "platform/files/new_file_rights.h"
 
 namespace trov {
 namespace {
-
-[[noreturn]] void RaiseHost(int e, bool opening, const std::string& what) {
-  Raise(ErrorCodeForErrno(e, opening), what + ": " + std::strerror(e));
-}
 
 struct FileToReplace {
   std::string path;
@@ -33,7 +28,7 @@ FileToReplace FollowLinks(HostFiles& host, std::string path) {
     FileToReplace file{path, false, {}};
     if (host.StatusOf(path, false, file.status) != 0) {
       int e = errno;
-      if (e != ENOENT) RaiseHost(e, true, path);
+      if (e != ENOENT) RaiseErrno(e, true, false, path);
       // Creating the file a link points at would write wherever the link leads.
       if (through_link) Raise(error_code::kPathFileAccessError, path + ": a link to nothing");
       return file;
@@ -48,10 +43,10 @@ FileToReplace FollowLinks(HostFiles& host, std::string path) {
     if (!MayFollowLinkOf(file.status.owner)) {
       Raise(error_code::kPathFileAccessError, path + ": " + kForeignLink);
     }
-    if (links == kMaxLinks) RaiseHost(ELOOP, true, path);
+    if (links == kMaxLinks) RaiseErrno(ELOOP, true, false, path);
     std::string target;
-    if (host.ReadLink(path, target) != 0) RaiseHost(errno, true, path);
-    if (target.empty()) RaiseHost(ENOENT, true, path);
+    if (host.ReadLink(path, target) != 0) RaiseErrno(errno, true, false, path);
+    if (target.empty()) RaiseErrno(ENOENT, true, false, path);
     path = target[0] == '/' ? target : FolderOfPath(path) + "/" + target;
     through_link = true;
   }
@@ -61,7 +56,7 @@ FileToReplace FollowLinks(HostFiles& host, std::string path) {
 FileToReplace TheNameItself(HostFiles& host, const std::string& path) {
   FileToReplace file{path, false, {}};
   if (host.StatusOf(path, false, file.status) != 0) {
-    if (errno != ENOENT) RaiseHost(errno, true, path);
+    if (errno != ENOENT) RaiseErrno(errno, true, false, path);
     return file;
   }
   if (file.status.is_link) return file;
@@ -131,9 +126,10 @@ WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& h
     if (fd_ < 0 && (errno != EEXIST || attempt == kAttempts)) {
       int e = errno;
       fresh_path_.clear();
-      RaiseHost(e, true, "copy to " + host_path);
+      RaiseErrno(e, true, false, "copy to " + host_path);
     }
   }
+  writer_.emplace(host_, fd_, "copy to " + replaced_path_);
   try {
     if (old_file.exists) {
       TakeOverAttributes(old_file.status);
@@ -151,13 +147,13 @@ void WholeFileReplacement::TakeOverAttributes(const FileStatus& old_file) {
   // lets this account give it away; the mode follows, since a change of
   // owner clears the set-id bits.
   if (host_.ChangeOwner(fd_, old_file.owner, old_file.group) != 0) {
-    if (errno != EPERM) RaiseHost(errno, false, "owner of " + replaced_path_);
+    if (errno != EPERM) RaiseErrno(errno, false, false, "owner of " + replaced_path_);
     if (host_.ChangeOwner(fd_, static_cast<uid_t>(-1), old_file.group) != 0) {
-      RaiseHost(errno, false, "group of " + replaced_path_);
+      RaiseErrno(errno, false, false, "group of " + replaced_path_);
     }
   }
   if (host_.ChangeMode(fd_, old_file.mode) != 0) {
-    RaiseHost(errno, false, "mode of " + replaced_path_);
+    RaiseErrno(errno, false, false, "mode of " + replaced_path_);
   }
 }
 
@@ -172,35 +168,18 @@ void WholeFileReplacement::Discard() noexcept {
   fresh_path_.clear();
 }
 
-void WholeFileReplacement::Write(std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (host_.WriteAt(fd_, bytes.data(), bytes.size(), written_) < 0) {
-    RaiseHost(errno, false, "copy to " + replaced_path_);
-  }
-  written_ += static_cast<off_t>(bytes.size());
-  ends_in_hole_ = false;
-}
-
-void WholeFileReplacement::LeaveHole(off_t length) {
-  if (length <= 0) return;
-  written_ += length;
-  ends_in_hole_ = true;
-}
-
 void WholeFileReplacement::Commit() {
-  if (ends_in_hole_ && host_.Truncate(fd_, written_) != 0) {
-    RaiseHost(errno, false, "copy to " + replaced_path_);
-  }
-  if (host_.Sync(fd_) != 0) RaiseHost(errno, false, "flush " + fresh_path_);
+  writer_->Finish();
+  if (host_.Sync(fd_) != 0) RaiseErrno(errno, false, false, "flush " + fresh_path_);
   int fd = fd_;
   fd_ = -1;
-  if (host_.Close(fd) != 0) RaiseHost(errno, false, "close " + fresh_path_);
+  if (host_.Close(fd) != 0) RaiseErrno(errno, false, false, "close " + fresh_path_);
   if (host_.Rename(fresh_path_, replaced_path_) != 0) {
-    RaiseHost(errno, false, "rename to " + replaced_path_);
+    RaiseErrno(errno, false, false, "rename to " + replaced_path_);
   }
   committed_ = true;
   // Without this a crash could bring the old name back after the rename.
-  if (host_.SyncFolder(folder_) != 0) RaiseHost(errno, false, "flush " + folder_);
+  if (host_.SyncFolder(folder_) != 0) RaiseErrno(errno, false, false, "flush " + folder_);
 }
 
 void ReplaceFileWhole(Files& files, std::string_view dos_name, std::string_view bytes) {

@@ -1,4 +1,4 @@
-#include "platform/name_index.h"
+#include "platform/files/name_index.h"
 
 #include <chrono>
 #include <vector>

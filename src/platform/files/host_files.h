@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/held_folders.h"
+#include "platform/files/held_folders.h"
 
 namespace trov {
 
@@ -42,7 +42,7 @@ class HostFiles {
   virtual ~HostFiles() = default;
   // Paths under `root` name the game's files from now on: they are walked
   // from it name by name, and links in them are followed by the rule of
-  // platform/held_folders.h.
+  // platform/files/held_folders.h.
   virtual void HoldFolder(const std::string& root) { (void)root; }
   // Opens regular files only, never waiting on a pipe or a device (EPERM
   // for anything else, EISDIR for a folder opened without O_DIRECTORY); a
@@ -79,6 +79,8 @@ class HostFiles {
   // Flushes a file's bytes and its length, not its times: the barrier
   // between a write and a later one that relies on it.
   virtual int SyncData(int fd) = 0;
+  // Flushes a folder's entries (a rename, a new file); 0 too where the file
+  // system has no way to.
   virtual int SyncFolder(const std::string& path) = 0;
   // Flushes everything written to the file system that holds `path`: for
   // many new files, one wait for the disk instead of one per file.

@@ -1,4 +1,4 @@
-#include "platform/held_folders.h"
+#include "platform/files/held_folders.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,12 +22,6 @@ std::vector<std::string> NamesOf(const std::string& path) {
     start = slash + 1;
   }
   return names;
-}
-
-void CloseKeepingErrno(int fd) {
-  int e = errno;
-  ::close(fd);
-  errno = e;
 }
 
 // What the link `name` in `base` holds, when the rule lets it be followed.
@@ -91,7 +85,27 @@ int FolderOfTarget(int base, const std::string& target, int depth, std::string& 
   return folder;
 }
 
+// Where the followable link `name` in `base` leads: the folder its target
+// lies in, for the caller to close, and the target's last name. -1 as
+// ReadFollowableLink, or with ELOOP past the kernel's count of links.
+int LinkTarget(int base, const std::string& name, int not_link_errno, int depth,
+               std::string& last) {
+  std::string target;
+  if (ReadFollowableLink(base, name, not_link_errno, target) != 0) return -1;
+  if (depth >= kMostLinks) {
+    errno = ELOOP;
+    return -1;
+  }
+  return FolderOfTarget(base, target, depth + 1, last);
+}
+
 }  // namespace
+
+void CloseKeepingErrno(int fd) {
+  int e = errno;
+  ::close(fd);
+  errno = e;
+}
 
 bool MayFollowLinkOf(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
 
@@ -104,15 +118,8 @@ int OpenFolderAt(int base, const std::string& name, int depth) {
     fd = ::openat(base, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
   if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR)) return fd;
-  int failure = errno;
-  std::string target;
-  if (ReadFollowableLink(base, name, failure, target) != 0) return -1;
-  if (depth >= kMostLinks) {
-    errno = ELOOP;
-    return -1;
-  }
   std::string last;
-  int folder = FolderOfTarget(base, target, depth + 1, last);
+  int folder = LinkTarget(base, name, errno, depth, last);
   if (folder < 0) return -1;
   fd = OpenFolderAt(folder, last, depth + 1);
   CloseKeepingErrno(folder);
@@ -125,14 +132,8 @@ int OpenFileAt(int base, const std::string& name, int flags, mode_t mode, int de
     fd = ::openat(base, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0 || errno != ELOOP || (flags & O_NOFOLLOW)) return fd;
-  std::string target;
-  if (ReadFollowableLink(base, name, ELOOP, target) != 0) return -1;
-  if (depth >= kMostLinks) {
-    errno = ELOOP;
-    return -1;
-  }
   std::string last;
-  int folder = FolderOfTarget(base, target, depth + 1, last);
+  int folder = LinkTarget(base, name, ELOOP, depth, last);
   if (folder < 0) return -1;
   fd = OpenFileAt(folder, last, flags, mode, depth + 1);
   CloseKeepingErrno(folder);
@@ -142,14 +143,8 @@ int OpenFileAt(int base, const std::string& name, int flags, mode_t mode, int de
 int StatusAt(int base, const std::string& name, bool follow, struct stat& st, int depth) {
   if (::fstatat(base, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
   if (!follow || !S_ISLNK(st.st_mode)) return 0;
-  std::string target;
-  if (ReadFollowableLink(base, name, EINVAL, target) != 0) return -1;
-  if (depth >= kMostLinks) {
-    errno = ELOOP;
-    return -1;
-  }
   std::string last;
-  int folder = FolderOfTarget(base, target, depth + 1, last);
+  int folder = LinkTarget(base, name, EINVAL, depth, last);
   if (folder < 0) return -1;
   int result = StatusAt(folder, last, true, st, depth + 1);
   CloseKeepingErrno(folder);

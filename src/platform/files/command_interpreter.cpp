@@ -1,11 +1,11 @@
-#include "platform/command_interpreter.h"
+#include "platform/files/command_interpreter.h"
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "platform/dos_names.h"
-#include "platform/file_copy.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/file_copy.h"
 #include "platform/failure.h"
 
 namespace trov {

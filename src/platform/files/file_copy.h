@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/whole_file.h"
+#include "platform/files/files.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 
 // Copies a file whole: the target is replaced as WholeFileReplacement does
-// (platform/whole_file.h), so it is always the old file or the whole new one,
+// (platform/files/whole_file.h), so it is always the old file or the whole new one,
 // keeps its owner, group and mode, and a link stays a link. Error 53 when
 // there is no such file to copy, 75 when the source is not a regular file (a
 // link to one included).

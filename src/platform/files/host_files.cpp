@@ -1,4 +1,4 @@
-#include "platform/host_files.h"
+#include "platform/files/host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,12 +12,6 @@ namespace trov {
 void PosixFiles::HoldFolder(const std::string& root) { held_.AddRoot(root); }
 
 namespace {
-
-void CloseKeepingErrno(int fd) {
-  int e = errno;
-  ::close(fd);
-  errno = e;
-}
 
 // The guard every open of a file passes: a regular file, and one written
 // through a second name only when it is this process's own.
@@ -251,41 +245,38 @@ int PosixFiles::ReadLink(const std::string& path, std::string& target) {
   }
 }
 
-int PosixFiles::Sync(int fd) {
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
-int PosixFiles::SyncData(int fd) {
-  int result;
-  do {
-    result = ::fdatasync(fd);
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 namespace {
 
-int Flush(int fd, int (*flush)(int)) {
-  if (fd < 0) return -1;
+int Retried(int fd, int (*flush)(int)) {
   int result;
   do {
     result = flush(fd);
   } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// Flushes through a descriptor opened for it, and closes it.
+int Flush(int fd, int (*flush)(int)) {
+  if (fd < 0) return -1;
+  int result = Retried(fd, flush);
   CloseKeepingErrno(fd);
   return result;
 }
 
 }  // namespace
 
+int PosixFiles::Sync(int fd) { return Retried(fd, ::fsync); }
+
+int PosixFiles::SyncData(int fd) { return Retried(fd, ::fdatasync); }
+
 // One call to the caller: the open and the flush inside it are not its own calls.
 int PosixFiles::SyncFolder(const std::string& path) {
   int folder;
   if (held_.Folder(path, folder) != 0) return -1;
-  return Flush(ReadableFolder(folder), ::fsync);
+  if (Flush(ReadableFolder(folder), ::fsync) == 0) return 0;
+  // Some file systems cannot flush a folder (EINVAL), and on a read-only one
+  // there is nothing to flush (EROFS): neither is a reason to stop.
+  return errno == EINVAL || errno == EROFS ? 0 : -1;
 }
 
 int PosixFiles::SyncFileSystem(const std::string& path) {

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/host_files.h"
+#include "platform/files/host_files.h"
 
 namespace trov {
 

@@ -1,11 +1,11 @@
-#include "platform/staged_copies.h"
+#include "platform/files/staged_copies.h"
 
 #include <memory>
 
-#include "platform/dos_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/failure.h"
-#include "platform/file_copy.h"
-#include "platform/whole_file.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "platform/name_index.h"
+#include "platform/files/host_files.h"
+#include "platform/files/name_index.h"
 
 namespace trov {
 
