@@ -7,7 +7,7 @@
 #include "data/record_bytes.h"
 #include "data/user_record.h"
 #include "platform/cp437.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 namespace trov {
 namespace {

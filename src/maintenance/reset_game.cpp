@@ -10,7 +10,7 @@
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 #include "platform/log_text.h"
 #include "platform/signals.h"
 #include "platform/system_log.h"

@@ -5,7 +5,7 @@
 #include "data/item_names.h"
 #include "data/record_bytes.h"
 #include "platform/cp437.h"
-#include "platform/folder_files.h"
+#include "platform/files/folder_files.h"
 
 namespace trov {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "data/config_file.h"
 #include "data/user_record.h"
-#include "platform/files.h"
-#include "platform/folder_files.h"
-#include "platform/whole_file.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_files.h"
+#include "platform/files/whole_file.h"
 #include "reports/bulletin_text.h"
 
 namespace trov {
