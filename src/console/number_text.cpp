@@ -32,8 +32,8 @@ std::string NumberText(float value) {
     if (exponent >= n - 1) {
       body = digits + std::string(static_cast<size_t>(exponent - n + 1), '0');
     } else if (exponent >= 0) {
-      body = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-             digits.substr(static_cast<size_t>(exponent + 1));
+      body = digits.substr(0, static_cast<size_t>(exponent) + 1) + "." +
+             digits.substr(static_cast<size_t>(exponent) + 1);
     } else {
       body = "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
     }

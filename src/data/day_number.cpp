@@ -65,7 +65,7 @@ float DayNumber(std::string_view date) {
   float before = 0;
   // A month past 13 only comes from a damaged record: it counts the whole year.
   for (int m = 1; m < month && m <= 12; ++m) before += static_cast<float>(kMonthDays[m - 1]);
-  return (year - 81.0f) * 365.0f + before + day;
+  return (static_cast<float>(year) - 81.0f) * 365.0f + before + static_cast<float>(day);
 }
 
 float DaysBetween(std::string_view a, std::string_view b) {

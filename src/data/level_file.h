@@ -17,7 +17,8 @@ inline constexpr int kLevelRecordLength = 80;
 inline constexpr int kGridRows = 21;
 inline constexpr int kGridColumns = 65;
 inline constexpr int kLevelRecords = 25;
-inline constexpr std::int64_t kMaxLevelFileBytes = kLevelRecords * kLevelRecordLength;
+inline constexpr std::int64_t kMaxLevelFileBytes =
+    std::int64_t{kLevelRecords} * kLevelRecordLength;
 // Where players can stand.
 inline constexpr int kFirstDrawingRow = 3, kLastDrawingRow = 20;
 inline constexpr int kFirstDrawingColumn = 3, kLastDrawingColumn = 64;

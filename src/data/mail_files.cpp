@@ -269,7 +269,8 @@ std::vector<std::string> ReadLetterLines(Files& files, const MailCntlRecord& ind
   return lines;
 }
 
-void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes, std::source_location where) {
+void FreeSlot(Files& files, int index, std::int64_t slot, const std::string& record_bytes,
+              std::source_location where) {
   CallSite site(where);
   std::string freed = record_bytes;
   WriteInt16(freed, 0, 0);

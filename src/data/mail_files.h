@@ -171,7 +171,7 @@ std::vector<std::string> ReadLetterLines(
     std::source_location where = std::source_location::current());
 // Marks the slot of the open index free; `record_bytes`, the slot as read,
 // keep every other byte. Its lines stay until the slot is used again.
-void FreeSlot(Files& files, int index, std::int64_t slot, std::string record_bytes,
+void FreeSlot(Files& files, int index, std::int64_t slot, const std::string& record_bytes,
     std::source_location where = std::source_location::current());
 // Frees the slot. Returns the addressee when that was the last letter to
 // them, whose MailWaiting is then for the caller to clear.

@@ -39,7 +39,8 @@ void WriteMemoryCells(Files& files, int memory_file, int record, const std::stri
 
 std::string MemoryFileBytes(std::string old_bytes, const LevelGrid& level_copy,
                             const LevelGrid& seen_map) {
-  constexpr size_t kLayersEnd = (kSeenMapFirstRecord + kGridRows - 1) * kMemoryRecordLength;
+  constexpr size_t kLayersEnd =
+      static_cast<size_t>(kSeenMapFirstRecord + kGridRows - 1) * kMemoryRecordLength;
   if (old_bytes.size() < kLayersEnd) old_bytes.resize(kLayersEnd, '\0');
   for (int k = 1; k <= kGridRows; ++k) {
     const size_t row = static_cast<size_t>(k - 1);

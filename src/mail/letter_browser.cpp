@@ -36,7 +36,10 @@ void ClearFlagOf(Files& files, const BrowseSettings& settings, std::int64_t user
 bool DeleteShownLetter(Context& cx, const BrowseSettings& settings, std::int64_t slot,
                        const MailCntlRecord& letter, LetterKey key) {
   Files& files = cx.m.files;
-  if (key == LetterKey::kReply) SendMailToUser(cx, *settings.log_file, letter.FromUser);
+  // A reply is offered only where the browse has the log open.
+  if (key == LetterKey::kReply && settings.log_file) {
+    SendMailToUser(cx, *settings.log_file, letter.FromUser);
+  }
   MendTracesOnce(cx, settings.log_file);
   std::optional<std::int64_t> addressee = DeleteLetter(files, slot);
   if (!addressee) return false;

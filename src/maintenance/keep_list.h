@@ -14,7 +14,7 @@ namespace trov {
 
 inline constexpr std::string_view kKeepFileName = "TrovKeep.txt";
 // A list as long as the log can be, of the longest names, with line ends.
-inline constexpr std::int64_t kMaxKeepFileBytes = 32767 * 64;
+inline constexpr std::int64_t kMaxKeepFileBytes = std::int64_t{32767} * 64;
 
 struct UserRecord;
 

@@ -13,8 +13,9 @@ PurgeVerdict JudgePlayer(const UserRecord& player, const PurgeRules& rules, floa
   if (idle_days) *idle_days = days;
   if (days < 0) return PurgeVerdict::kKeep;
   if (days > rules.idle_limit) return PurgeVerdict::kInactive;
-  bool visiting = player.Level == rules.start_level && player.Points <= 0 && days >= 10 &&
-                  player.MovesLeft >= rules.turns_per_day && player.Cash <= 1000;
+  bool visiting = static_cast<float>(player.Level) == rules.start_level && player.Points <= 0 &&
+                  days >= 10 && static_cast<float>(player.MovesLeft) >= rules.turns_per_day &&
+                  player.Cash <= 1000;
   return visiting ? PurgeVerdict::kVisiting : PurgeVerdict::kKeep;
 }
 

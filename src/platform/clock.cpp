@@ -11,7 +11,7 @@ std::tm LocalNow(double* fraction = nullptr) {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  if (fraction) *fraction = ts.tv_nsec / 1e9;
+  if (fraction) *fraction = static_cast<double>(ts.tv_nsec) / 1e9;
   return tm;
 }
 
@@ -43,7 +43,7 @@ void SystemClock::Sleep(int milliseconds) {
 double SystemClock::MonotonicSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 float SkippingClock::SecondsSinceMidnight() {

@@ -42,7 +42,7 @@ std::vector<Line> Lines(const ScoreBoard& board) {
   std::vector<Line> lines;
   lines.push_back({{"1;33", " " + Title(board)}});
   lines.push_back({{"36", " As of " + BbsSafeText(board.date)}});
-  lines.push_back({});
+  lines.emplace_back();
   if (board.rows.empty()) {
     lines.push_back({{"37", std::string(" ") + kNobody}});
     return lines;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ class NewFile {
     mode_t mode = NewFileMode(folder, at_most);
     fd_ = host_.Open(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd_ < 0) RaiseErrno(errno, true, false, "copy to " + path_);
-    writer_.emplace(host_, fd_, "copy to " + path_);
+    writer_ = std::make_unique<FreshFileWriter>(host_, fd_, "copy to " + path_);
     SettleNewFile(host_, fd_, folder, mode, path_);
   }
   ~NewFile() {
@@ -93,7 +94,7 @@ class NewFile {
   HostFiles& host_;
   std::string path_;
   int fd_ = -1;
-  std::optional<FreshFileWriter> writer_;
+  std::unique_ptr<FreshFileWriter> writer_;
 };
 
 // Bytes `from` to `to` of the source, or to its end if that comes first;

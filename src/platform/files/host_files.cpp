@@ -23,9 +23,11 @@ int GuardOpened(int fd, int flags) {
     return -1;
   }
   int refusal = 0;
-  if (S_ISDIR(st.st_mode)) refusal = EISDIR;
-  else if (!S_ISREG(st.st_mode)) refusal = EPERM;
-  else if ((flags & O_ACCMODE) != O_RDONLY && st.st_nlink > 1 && st.st_uid != ::geteuid()) {
+  bool written_through_another_name =
+      (flags & O_ACCMODE) != O_RDONLY && st.st_nlink > 1 && st.st_uid != ::geteuid();
+  if (S_ISDIR(st.st_mode)) {
+    refusal = EISDIR;
+  } else if (!S_ISREG(st.st_mode) || written_through_another_name) {
     refusal = EPERM;
   }
   if (refusal == 0) return fd;

@@ -129,7 +129,7 @@ WholeFileReplacement::WholeFileReplacement(HostFiles& host, const std::string& h
       RaiseErrno(e, true, false, "copy to " + host_path);
     }
   }
-  writer_.emplace(host_, fd_, "copy to " + replaced_path_);
+  writer_ = std::make_unique<FreshFileWriter>(host_, fd_, "copy to " + replaced_path_);
   try {
     if (old_file.exists) {
       TakeOverAttributes(old_file.status);

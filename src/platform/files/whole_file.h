@@ -11,6 +11,7 @@
 // mode that cannot be kept. A file that is new takes the rights of its folder
 // (platform/files/new_file_rights.h).
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,7 @@ class WholeFileReplacement {
   std::string folder_;
   std::string fresh_path_;
   int fd_ = -1;
-  std::optional<FreshFileWriter> writer_;
+  std::unique_ptr<FreshFileWriter> writer_;
   bool committed_ = false;
 };
 
