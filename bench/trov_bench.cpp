@@ -468,10 +468,14 @@ void Export(benchmark::State& state, ExportKind kind, ExportFormat format) {
 }
 
 // The writing of an export's output alone: as many bytes as the JSON of the players.
+// The writing alone of what the players' export writes: argument 0 for the
+// JSON's bytes, 1 for the CSV's.
 void BM_WriteExportSizedOutput(benchmark::State& state) {
   auto tm = MachineOn(TheTemplates().Get("full", 32767, FullLogShape()));
-  std::string text = ExportGame(tm->cx, ExportKind::kPlayers, ExportFormat::kJson, false);
+  ExportFormat format = state.range(0) == 0 ? ExportFormat::kJson : ExportFormat::kCsv;
+  std::string text = ExportGame(tm->cx, ExportKind::kPlayers, format, false);
   for (auto _ : state) WriteBytes(tm->dir / "export.out", text);
+  state.counters["output_bytes"] = static_cast<double>(text.size());
 }
 
 void BM_ExportPlayersJson(benchmark::State& state) {
@@ -486,7 +490,7 @@ void BM_ExportLettersJson(benchmark::State& state) {
 
 BENCHMARK(BM_CatLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bulletin)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteExportSizedOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteExportSizedOutput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPlayersJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPlayersCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportLettersJson)->Unit(benchmark::kMillisecond);
