@@ -194,7 +194,7 @@ class Files {
                        const std::string& host_path, const std::string& what);
   // The random file a run of `length` bytes from record `first` goes to,
   // once the run is known to be whole records.
-  OpenFile& RunFile(int number, std::int64_t first, size_t length);
+  OpenFile& RandomFileTakingRun(int number, std::int64_t first, size_t length);
   // Writes a run of whole records at `offset`; a failure leaves the old bytes
   // (and an old length below the run's end) as they were.
   void WriteRun(const OpenFile& file, off_t offset, std::string_view bytes,

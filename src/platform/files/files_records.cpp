@@ -51,7 +51,7 @@ void Files::PutRecords(int number, std::int64_t first, std::string_view bytes,
                        std::source_location where) {
   CallSite site(where);
   DeferSignals step;
-  OpenFile& file = RunFile(number, first, bytes.size());
+  OpenFile& file = RandomFileTakingRun(number, first, bytes.size());
   if (bytes.empty()) return;
   off_t offset = static_cast<off_t>((first - 1) * file.record_length);
   // A full disk can take part of a write and then fail; the old bytes are
@@ -72,14 +72,14 @@ void Files::PutRecordsOver(int number, std::int64_t first, std::string_view byte
                            std::string_view old_bytes, std::source_location where) {
   CallSite site(where);
   DeferSignals step;
-  OpenFile& file = RunFile(number, first, bytes.size());
+  OpenFile& file = RandomFileTakingRun(number, first, bytes.size());
   if (old_bytes.size() != bytes.size()) Raise(error_code::kBadRecordLength);
   if (bytes.empty()) return;
   off_t offset = static_cast<off_t>((first - 1) * file.record_length);
   WriteRun(file, offset, bytes, old_bytes, offset + static_cast<off_t>(old_bytes.size()));
 }
 
-Files::OpenFile& Files::RunFile(int number, std::int64_t first, size_t length) {
+Files::OpenFile& Files::RandomFileTakingRun(int number, std::int64_t first, size_t length) {
   OpenFile& file = Lookup(number, FileMode::kRandom);
   if (first < 1) Raise(error_code::kBadRecordNumber);
   if (length % static_cast<size_t>(file.record_length) != 0) Raise(error_code::kBadRecordLength);
