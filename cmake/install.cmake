@@ -101,8 +101,8 @@ include(CPack)
 
 if(TROV_TESTS)
   # tests/install/NAME_test.sh SOURCE_DIR BUILD_DIR; exit status 77 is a skip.
-  set(TROV_INSTALL_TESTS install_tree debian_package manual_page scheduler_units nightly_purge
-                         bash_completion)
+  set(TROV_INSTALL_TESTS install_tree debian_package manual_page option_lists scheduler_units
+                         nightly_purge bash_completion)
   # lintian judges the package as shipped: hardened, not sanitized.
   if(NOT TROV_SANITIZE)
     list(APPEND TROV_INSTALL_TESTS debian_lintian)

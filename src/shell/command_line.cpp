@@ -8,52 +8,44 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "reports/score_board.h"
+#include "shell/option_table.h"
 
 namespace trov {
 namespace {
 
 constexpr char kTryHelp[] = "Try 'trovutil --help'.";
 
-enum LongOnly : int {
-  kDaysOption = 1000,
-  kListBackupsOption,
-  kRestoreOption,
-  kBulletinOption,
-  kTopOption,
-  kExportOption,
-  kFormatOption,
-  kAllOption,
-  kResetOption,
-  kYesOption,
-  kKeepOption,
+// getopt_long's tables, made once from the option table.
+struct GetoptTables {
+  std::vector<option> long_options;
+  // '+': stop at the first word so that ReadCommandLine sees each element;
+  // ':': a missing option argument is told apart from an unknown option.
+  std::string short_options = "+:";
 };
 
-const option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"directory", required_argument, nullptr, 'C'},
-    {"dry-run", no_argument, nullptr, 'n'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"days", required_argument, nullptr, kDaysOption},
-    {"list-backups", no_argument, nullptr, kListBackupsOption},
-    {"restore", required_argument, nullptr, kRestoreOption},
-    {"bulletin", required_argument, nullptr, kBulletinOption},
-    {"top", required_argument, nullptr, kTopOption},
-    {"export", required_argument, nullptr, kExportOption},
-    {"format", required_argument, nullptr, kFormatOption},
-    {"all", no_argument, nullptr, kAllOption},
-    {"reset", no_argument, nullptr, kResetOption},
-    {"yes", no_argument, nullptr, kYesOption},
-    {"keep", required_argument, nullptr, kKeepOption},
-    {nullptr, 0, nullptr, 0},
-};
+GetoptTables MakeGetoptTables() {
+  GetoptTables tables;
+  for (const OptionEntry& entry : OptionTable()) {
+    const int has_arg = entry.value_name ? required_argument : no_argument;
+    tables.long_options.push_back({entry.name, has_arg, nullptr, entry.code});
+    if (char letter = ShortForm(entry)) {
+      tables.short_options += letter;
+      if (entry.value_name) tables.short_options += ':';
+    }
+  }
+  tables.long_options.push_back({nullptr, 0, nullptr, 0});
+  return tables;
+}
 
-// '+': stop at the first word so that ReadCommandLine sees each element;
-// ':': a missing option argument is told apart from an unknown option.
-constexpr char kShortOptions[] = "+:hVC:nq";
+const GetoptTables& Getopt() {
+  static const GetoptTables tables = MakeGetoptTables();
+  return tables;
+}
 
 CommandLine UsageError(const std::string& what) {
   CommandLine result;
@@ -88,8 +80,8 @@ std::string OptionAsTyped(const std::string& element, int short_option) {
 bool MatchesSeveral(const std::string& element) {
   std::string name = OptionAsTyped(element, 0).substr(2);
   int matches = 0;
-  for (const option* o = kLongOptions; o->name; ++o) {
-    if (std::string_view(o->name).starts_with(name)) ++matches;
+  for (const OptionEntry& entry : OptionTable()) {
+    if (std::string_view(entry.name).starts_with(name)) ++matches;
   }
   return matches > 1;
 }
@@ -101,7 +93,8 @@ void StartGetoptAfresh() {
   char* no_arguments[] = {name, nullptr};
   opterr = 0;
   optind = 0;
-  getopt_long(1, no_arguments, kShortOptions, kLongOptions, nullptr);
+  getopt_long(1, no_arguments, Getopt().short_options.c_str(), Getopt().long_options.data(),
+              nullptr);
 }
 
 bool ReadWholeNumber(const char* text, int lowest, int highest, int& number) {
@@ -154,20 +147,21 @@ std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Ga
     }
     if (element == "-") return UsageError("unknown option '-'");
 
-    int got = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    int got = getopt_long(argc, argv.data(), Getopt().short_options.c_str(),
+                          Getopt().long_options.data(), nullptr);
     switch (got) {
-      case 'h':
+      case kHelpOption:
         return Only(CommandLineRequest::kHelp);
-      case 'V':
+      case kVersionOption:
         return Only(CommandLineRequest::kVersion);
-      case 'C':
+      case kDirectoryOption:
         if (*optarg == '\0') return UsageError("-C wants the game's directory");
         result.directory = optarg;
         break;
-      case 'n':
+      case kDryRunOption:
         g.dry_run = true;
         break;
-      case 'q':
+      case kQuietOption:
         result.quiet = true;
         break;
       case kDaysOption:
@@ -348,26 +342,8 @@ std::string UsageText() {
          "       trovutil [-C DIR] --export=players|letters [--format=csv] [--all]\n"
          "       trovutil [-C DIR] [-q] --reset [--yes]   a new game\n"
          "\n"
-         "Options:\n"
-         "  -C, --directory=DIR  work on the game in DIR as if started there\n"
-         "  -n, --dry-run        show what the purge would delete, touching nothing\n"
-         "      --days=N         delete players idle over N days (1-32767), not 30\n"
-         "      --keep=NAME      never purge the player NAME (again for more; and the\n"
-         "                       names in the game's TrovKeep.txt, one a line)\n"
-         "      --list-backups   list the backup folders with their dates and players\n"
-         "      --restore=STAMP  restore backup STAMP, after backing up the present files\n"
-         "  -q, --quiet          print nothing unless something goes wrong\n"
-         "      --bulletin=DIR   write TROVSCOR.ANS, .ASC, .UTF8ANS and trovscor.html\n"
-         "                       into DIR; with WORD, after the purge\n"
-         "      --top=N          rank the N best players (1-100), not 10\n"
-         "      --export=WHAT    the players or the letters on standard output\n"
-         "      --format=FORMAT  json (one array of objects, the default) or csv\n"
-         "      --all            export the free slots too\n"
-         "      --reset          delete every player, letter and memory file, after a\n"
-         "                       backup that a restore puts back; asks first\n"
-         "      --yes            reset without asking (a job without a terminal)\n"
-         "  -h, --help, -?, /?   this text\n"
-         "  -V, --version        the version\n"
+         "Options:\n" +
+         OptionHelpLines() +
          "\n"
          "Examples:\n"
          "  trovutil -C /srv/bbs/trov -n       preview tonight's purge\n"

@@ -28,17 +28,14 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "MAIN MENU" "UNATTENDED PURGE" 
   grep -qx "\.SH \"\?$section\"\?" "$page" || fail "no section $section"
 done
 grep -q '@[A-Z_]*@' "${pages[@]}" && fail "a placeholder was left unfilled"
-# Every option and exit status, in the page and in --help alike.
+# Every exit status, in the page and in --help alike (option_lists_test.sh
+# compares the options).
 usage=$("$build/trovutil" --help)
 exits=$(sed -n '/^\.SH "\?EXIT STATUS"\?$/,/^\.SH [^E]/p' "$page")
 for status in 0 1 2 75 128+; do
   pattern=${status//+/\\+}
   grep -qE "^\.BI? $pattern([^0-9]|$)" <<< "$exits" || fail "EXIT STATUS does not list $status"
   grep -qE "(^|[ ;])$pattern([^0-9]|$)" <<< "$usage" || fail "--help does not give exit status $status"
-done
-for option in -C --directory --dry-run --days --list-backups --restore --quiet --help --version; do
-  grep -qF -- "${option//-/\\-}" "$page" || fail "the page does not describe $option"
-  grep -qF -- "$option" <<< "$usage" || fail "--help does not name $option"
 done
 # The files the program reads, writes or deletes.
 for file in Trov.CFG Trov.Log 'TrovData/Trov N' 'Game N .DAT' MailCntl.dat Mail.dat Junk.dat \

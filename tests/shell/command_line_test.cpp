@@ -225,6 +225,24 @@ TEST(CommandLineTexts, FitAnEightyColumnTerminal) {
   }
 }
 
+// The option lines are laid out from a table: a short form or its blanks, the
+// value's name, other spellings, help from column 23 and continued there.
+TEST(CommandLineTexts, OptionLinesKeepTheirColumns) {
+  const std::string usage = UsageText();
+  for (const char* lines : {
+           "\n  -C, --directory=DIR  work on the game in DIR as if started there\n",
+           "\n      --days=N         delete players idle over N days (1-32767), not 30\n",
+           "\n      --keep=NAME      never purge the player NAME (again for more; and the\n"
+           "                       names in the game's TrovKeep.txt, one a line)\n",
+           "\n  -q, --quiet          print nothing unless something goes wrong\n",
+           "\n      --all            export the free slots too\n",
+           "\n  -h, --help, -?, /?   this text\n"
+           "  -V, --version        the version\n\n",
+       }) {
+    EXPECT_NE(usage.find(lines), std::string::npos) << lines;
+  }
+}
+
 // ---- The program itself: status, what it prints, what it changes. ----
 
 struct ProgramRun {
