@@ -23,7 +23,7 @@
 #include "platform/files/run_lock.h"
 #include "platform/signals.h"
 #include "platform/speaker.h"
-#include "platform/terminal/curses_terminal.h"
+#include "platform/terminal/terminal.h"
 #include "platform/terminal/usable_terminal.h"
 #include "data/game_directory.h"
 #include "maintenance/backup_restore.h"
@@ -128,7 +128,7 @@ int RunRequest(Context& cx, const CommandLine& line, bool unattended) {
 // The machine's parts for one run, in the order they are made; they go in
 // the reverse order, the tune's player before the clock it reads.
 struct Backends {
-  std::unique_ptr<CursesTerminal> terminal;
+  std::unique_ptr<Terminal> terminal;
   Screen screen;
   PosixFiles host;
   Files files{host, "."};
@@ -150,8 +150,8 @@ struct Backends {
 // clock that skips its pauses; the tune only where `with_tune`.
 void ChooseBackends(Backends& b, bool with_tune, std::FILE* report) {
   if (b.terminal) {
-    b.display = b.terminal.get();
-    b.keyboard = b.terminal.get();
+    b.display = &b.terminal->display();
+    b.keyboard = &b.terminal->keyboard();
     b.clock = &b.system_clock;
   } else {
     b.transcript = std::make_unique<PlainTranscript>(b.screen, report);
@@ -250,11 +250,11 @@ int RunInGameDirectory(const CommandLine& line, std::FILE* report) {
   }
 
   // Ours before curses starts, so curses keeps its hands off these signals.
-  InstallSignalHandlers(has_terminal ? CursesTerminal::EmergencyReset() : "");
+  InstallSignalHandlers(has_terminal ? TerminalEmergencyReset() : "");
   Backends backends;
   if (has_terminal) {
     std::string why;
-    backends.terminal = CursesTerminal::Start(why);
+    backends.terminal = StartTerminal(why);
     if (!backends.terminal) {
       WriteStderrLine("trovutil: cannot use this terminal: " + why);
       return kExitNoTerminal;

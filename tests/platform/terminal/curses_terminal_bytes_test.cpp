@@ -40,7 +40,7 @@ int DrawKnownScreen(int) {
   std::string why;
   std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Start(why);
   if (!terminal) return 3;
-  terminal->Present(KnownScreen());
+  terminal->display().Present(KnownScreen());
   int report = ReportFor(*terminal);
   terminal->Restore();
   return report;
@@ -52,8 +52,8 @@ void ResizeTo(int rows, int columns, CursesTerminal& terminal) {
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(STDIN_FILENO, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
   for (int i = 0; i < 200 && (getmaxy(stdscr) != rows || getmaxx(stdscr) != columns); ++i) {
-    terminal.WaitForInput(10);
-    terminal.Poll();
+    terminal.keyboard().WaitForInput(10);
+    terminal.keyboard().Poll();
   }
 }
 
@@ -64,14 +64,14 @@ int DrawThroughResizes(int) {
   std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Start(why);
   if (!terminal) return 3;
   Screen screen = KnownScreen();
-  terminal->Present(screen);
+  terminal->display().Present(screen);
   ResizeTo(24, 80, *terminal);
-  terminal->Present(screen);
+  terminal->display().Present(screen);
   ResizeTo(30, 100, *terminal);
-  terminal->Present(screen);
+  terminal->display().Present(screen);
   for (int i = 0; i < 5; ++i) {
-    terminal->WaitForInput(10);
-    terminal->Poll();
+    terminal->keyboard().WaitForInput(10);
+    terminal->keyboard().Poll();
   }
   int report = ReportFor(*terminal);
   terminal->Restore();

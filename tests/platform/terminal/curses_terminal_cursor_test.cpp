@@ -63,7 +63,7 @@ int DrawFrames(int) {
   Screen screen = KnownScreen();
   for (const Frame& frame : kFrames) {
     frame.change(screen);
-    terminal->Present(screen);
+    terminal->display().Present(screen);
     std::fflush(stdout);
     if (write(STDOUT_FILENO, kFrameEnd.data(), kFrameEnd.size()) < 0) return 4;
   }

@@ -45,8 +45,8 @@ int ReportKeys(int report) {
   bool ok = write(report, "ready\n", 6) == 6;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (ok && std::chrono::steady_clock::now() < deadline) {
-    terminal->WaitForInput(20);
-    std::string key = terminal->Poll();
+    terminal->keyboard().WaitForInput(20);
+    std::string key = terminal->keyboard().Poll();
     if (key.empty()) continue;
     if (key == "q") break;
     std::string line = Hex(key) + "\n";
