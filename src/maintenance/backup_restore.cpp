@@ -13,7 +13,6 @@
 #include "platform/failure.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folder_files.h"
-#include "platform/log_text.h"
 #include "platform/files/staged_copies.h"
 #include "platform/files/whole_file.h"
 
@@ -154,16 +153,16 @@ int ListBackups(Context& cx) {
 int RestoreBackup(Context& cx, const std::string& stamp) {
   Files& files = cx.m.files;
   if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
-    WriteStderrLine("trovutil: there is no backup '" + stamp +
-                    "' in TrovBackup (--list-backups lists them)");
-    WriteStderrLine("Try 'trovutil --help'.");
+    cx.m.notices.Note("trovutil: there is no backup '" + stamp +
+                      "' in TrovBackup (--list-backups lists them)");
+    cx.m.notices.Note("Try 'trovutil --help'.");
     return kExitUsage;
   }
   CheckBackupHoldsOnlyFiles(files, InBackups(stamp), true);
   if (FilesMatching(files, InBackups(stamp), {kUserLogName}).empty()) {
-    WriteStderrLine("trovutil: TrovBackup/" + stamp +
-                    " holds no Trov.Log, which every backup holds, so it is no backup of this "
-                    "program's; nothing was restored");
+    cx.m.notices.Note("trovutil: TrovBackup/" + stamp +
+                      " holds no Trov.Log, which every backup holds, so it is no backup of this "
+                      "program's; nothing was restored");
     return kExitFailure;
   }
   // The letters' index and their text are copied together or not at all: one
@@ -174,8 +173,8 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   if (has_index != has_text) {
     const std::string held(has_index ? kMailIndexName : kMailTextName);
     const std::string lost(has_index ? kMailTextName : kMailIndexName);
-    WriteStderrLine("trovutil: TrovBackup/" + stamp + " holds " + held + " without " + lost +
-                    ", which go together, so it is not whole; nothing was restored");
+    cx.m.notices.Note("trovutil: TrovBackup/" + stamp + " holds " + held + " without " + lost +
+                      ", which go together, so it is not whole; nothing was restored");
     return kExitFailure;
   }
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);

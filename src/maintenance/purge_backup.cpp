@@ -7,7 +7,6 @@
 #include "platform/failure.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folder_files.h"
-#include "platform/log_text.h"
 
 namespace trov {
 namespace {
@@ -95,7 +94,7 @@ void RemoveBackupFolder(Files& files, const std::string& dos_folder) {
   files.RemoveFolder(dos_folder);
 }
 
-void PruneBackups(Files& files, const std::string& made_now) {
+void PruneBackups(Files& files, Notices& notices, const std::string& made_now) {
   std::vector<std::string> others, unfinished;
   for (const Files::FolderEntry& entry : files.ListFolder(kBackupFolder)) {
     if (!entry.is_folder) continue;
@@ -110,8 +109,8 @@ void PruneBackups(Files& files, const std::string& made_now) {
     try {
       RemoveBackupFolder(files, InBackups(name));
     } catch (const Failure& failure) {
-      WriteStderrLine(std::string("trovutil: cannot remove the old backup ") + kBackupFolder +
-                      "/" + name + " (" + failure.what() + "); going on");
+      notices.Note(std::string("trovutil: cannot remove the old backup ") + kBackupFolder + "/" +
+                   name + " (" + failure.what() + "); going on");
     }
   }
 }
@@ -119,7 +118,7 @@ void PruneBackups(Files& files, const std::string& made_now) {
 bool PurgeBackup::MakeOnce(BackupScope scope) {
   if (made()) return false;
   stamp_ = MakeBackup(files_, clock_, scope);
-  PruneBackups(files_, stamp_);
+  PruneBackups(files_, notices_, stamp_);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/files/files.h"
+#include "platform/notices.h"
 
 namespace trov {
 
@@ -37,8 +38,8 @@ std::string MakeBackup(Files& files, Clock& clock, BackupScope scope);
 
 // Removes every backup folder but the kBackupsKept newest by name, counting
 // `made_now` among them whatever its name, and leftovers of unfinished ones.
-// A folder that cannot be removed is reported on standard error.
-void PruneBackups(Files& files, const std::string& made_now);
+// A folder that cannot be removed is reported in a notice.
+void PruneBackups(Files& files, Notices& notices, const std::string& made_now);
 
 // Removes a backup folder and what it holds.
 void RemoveBackupFolder(Files& files, const std::string& dos_folder);
@@ -46,7 +47,8 @@ void RemoveBackupFolder(Files& files, const std::string& dos_folder);
 // The purge's backup: made at most once, before the purge's first write.
 class PurgeBackup {
  public:
-  explicit PurgeBackup(Files& files, Clock& clock) : files_(files), clock_(clock) {}
+  PurgeBackup(Files& files, Clock& clock, Notices& notices)
+      : files_(files), clock_(clock), notices_(notices) {}
   // True when this call made it.
   bool MakeOnce(BackupScope scope);
   bool made() const { return !stamp_.empty(); }
@@ -56,6 +58,7 @@ class PurgeBackup {
  private:
   Files& files_;
   Clock& clock_;
+  Notices& notices_;
   std::string stamp_;
 };
 

@@ -21,7 +21,6 @@
 #include "maintenance/unattended_purge.h"
 #include "platform/files/command_interpreter.h"
 #include "platform/files/folder_files.h"
-#include "platform/log_text.h"
 #include "users/zap_user.h"
 
 namespace trov {
@@ -91,8 +90,8 @@ void BackUp(PurgeRun& run, BackupScope scope) {
   if (!run.backup.MakeOnce(scope)) return;
   run.outcome.backup_folder = run.backup.folder();
   if (run.unattended) {
-    WriteStderrLine("trovutil: the game's files as they were before this purge are in " +
-                    run.outcome.backup_folder);
+    run.cx.m.notices.Note("trovutil: the game's files as they were before this purge are in " +
+                          run.outcome.backup_folder);
   }
 }
 
@@ -113,10 +112,10 @@ void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
   CloseLog(run);
   run.outcome.refused = true;
   run.outcome.letters_after = run.outcome.letters_before;
-  WriteStderrLine("trovutil: not purging: every one of the " + std::to_string(players) +
-                  " players would be deleted, which unattended is taken for a wrong clock "
-                  "(today is " + run.cx.m.clock.Date() +
-                  "); nothing was changed. Check the date, or purge from the menu.");
+  run.cx.m.notices.Note("trovutil: not purging: every one of the " + std::to_string(players) +
+                        " players would be deleted, which unattended is taken for a wrong clock "
+                        "(today is " + run.cx.m.clock.Date() +
+                        "); nothing was changed. Check the date, or purge from the menu.");
 }
 
 // Every doomed player's letters and memory file first, then, with the index
@@ -250,7 +249,8 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
   // Before the first write: a link of another account the run would have to
   // follow stops it with nothing changed.
   RefuseForeignLinks(cx.m.files, {"", "TrovData", "TrovBackup"});
-  PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock), std::nullopt};
+  PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock, cx.m.notices),
+               std::nullopt};
   // Before the look at Trov.Log, which deletes an empty one.
   RefuseUnusableDataFiles(cx.m.files);
   RefuseAfterStoppedRestore(cx.m.files);

@@ -11,9 +11,7 @@
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
 #include "platform/files/folder_files.h"
-#include "platform/log_text.h"
 #include "platform/signals.h"
-#include "platform/system_log.h"
 
 namespace trov {
 namespace {
@@ -53,7 +51,7 @@ int ResetGame(Context& cx, ResetSummary* summary) {
   ResetSummary done;
   done.game_directory = AbsoluteFolder(files.root());
   auto finish = [&](int exit_status) {
-    WriteSystemLogLine(ResetLogLine(done, exit_status), exit_status != 0);
+    cx.m.notices.SystemLog(ResetLogLine(done, exit_status), exit_status != 0);
     if (summary) *summary = done;
   };
   try {
@@ -62,11 +60,11 @@ int ResetGame(Context& cx, ResetSummary* summary) {
     RefuseForeignLinks(files, {"", "TrovData", "TrovBackup"});
     RefuseUnusableDataFiles(files);
     CountWhatGoes(files, done);
-    PurgeBackup backup(files, cx.m.clock);
+    PurgeBackup backup(files, cx.m.clock, cx.m.notices);
     backup.MakeOnce(BackupScope::kEveryDat);
     done.backup_folder = backup.folder();
-    WriteStderrLine("trovutil: the game's files as they were before this reset are in " +
-                    done.backup_folder);
+    cx.m.notices.Note("trovutil: the game's files as they were before this reset are in " +
+                      done.backup_folder);
     Wipe(files);
   } catch (const Failure&) {
     finish(1);

@@ -6,9 +6,7 @@
 
 #include "maintenance/purge_users.h"
 #include "platform/failure.h"
-#include "platform/log_text.h"
 #include "platform/signals.h"
-#include "platform/system_log.h"
 
 namespace trov {
 namespace {
@@ -43,15 +41,15 @@ int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
   std::string directory = GameDirectory(cx.m.files);
   int idle_days = cx.unattended_idle_days;
   const std::string date = cx.m.clock.Date();
-  WriteStderrLine("trovutil: unattended purge of " + directory + " on " + date + " at " +
-                  cx.m.clock.Time() + ", idle limit " + std::to_string(idle_days) + " days");
+  cx.m.notices.Note("trovutil: unattended purge of " + directory + " on " + date + " at " +
+                    cx.m.clock.Time() + ", idle limit " + std::to_string(idle_days) + " days");
   cx.state.AutoMode = 1;
   cx.m.screen.Clear();
   PurgeOutcome outcome;
   int status = 0;
   auto finish = [&](int exit_status) {
     PurgeSummary done = SummaryOf(directory, date, outcome);
-    LogUnattendedRun(done, exit_status);
+    LogUnattendedRun(cx.m.notices, done, exit_status);
     if (summary) *summary = done;
   };
   try {
@@ -87,10 +85,8 @@ std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status) {
          ", exit status " + std::to_string(exit_status);
 }
 
-void LogUnattendedRun(const PurgeSummary& summary, int exit_status) {
-  WriteSystemLogLine(UnattendedLogLine(summary, exit_status), exit_status != 0);
+void LogUnattendedRun(Notices& notices, const PurgeSummary& summary, int exit_status) {
+  notices.SystemLog(UnattendedLogLine(summary, exit_status), exit_status != 0);
 }
-
-void SetSystemLogWriter(SystemLogWriter writer) { SetSystemLogHook(std::move(writer)); }
 
 }  // namespace trov

@@ -5,11 +5,10 @@
 // interrupted. The shell needs to call nothing more for the log line.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "console/context.h"
-#include "platform/system_log.h"
+#include "platform/notices.h"
 
 namespace trov {
 
@@ -33,12 +32,7 @@ int RunUnattendedPurge(Context& cx, PurgeSummary* summary = nullptr);
 
 // The system log's line for a run that ended with `exit_status`.
 std::string UnattendedLogLine(const PurgeSummary& summary, int exit_status);
-// Sends it with syslog(3): informational for 0, an error otherwise.
-void LogUnattendedRun(const PurgeSummary& summary, int exit_status);
-
-// Where LogUnattendedRun's line goes: syslog(3) unless a test puts itself in
-// front (the hook of platform/system_log.h, which every log line passes).
-using SystemLogWriter = SystemLogHook;
-void SetSystemLogWriter(SystemLogWriter writer);  // an empty writer puts syslog back
+// Sends it to the system log: informational for 0, an error otherwise.
+void LogUnattendedRun(Notices& notices, const PurgeSummary& summary, int exit_status);
 
 }  // namespace trov

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/files/files.h"
 #include "platform/keyboard.h"
+#include "platform/notices.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -20,6 +21,7 @@ struct Machine {
   Files& files;
   Speaker& speaker;
   Printer& printer;
+  Notices& notices;
 };
 
 }  // namespace trov

@@ -14,6 +14,7 @@
 #include "platform/game_owner.h"
 #include "platform/files/host_files.h"
 #include "platform/log_text.h"
+#include "platform/notices.h"
 #include "platform/lp_printer.h"
 #include "platform/music/alsa_output.h"
 #include "platform/music/background_player.h"
@@ -77,7 +78,8 @@ int NotRun(const CommandLine& line, int status, const std::string& why,
   summary.game_directory = DirectoryNamed(directory);
   summary.date = SystemClock().Date();
   summary.not_run = why;
-  LogUnattendedRun(summary, status);
+  HostNotices notices;
+  LogUnattendedRun(notices, summary, status);
   return status;
 }
 
@@ -133,6 +135,7 @@ struct Backends {
   PosixFiles host;
   Files files{host, "."};
   LpPrinter printer;
+  HostNotices notices;
   SystemClock system_clock;
   SkippingClock skipping_clock;
   PlainKeyboard plain_keyboard;
@@ -169,7 +172,8 @@ void ChooseBackends(Backends& b, bool with_tune, std::FILE* report) {
 }
 
 int RunOn(Backends& b, const CommandLine& line, bool unattended) {
-  Machine machine{b.screen, *b.keyboard, *b.display, *b.clock, b.files, *b.speaker, b.printer};
+  Machine machine{b.screen, *b.keyboard, *b.display, *b.clock, b.files, *b.speaker, b.printer,
+                  b.notices};
   Context cx{machine, {}, {}, false};
   cx.unattended_idle_days = line.idle_days;
   cx.keep_names = line.keep_names;

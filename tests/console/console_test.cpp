@@ -136,7 +136,8 @@ class BoundedClock : public test::SimulatedClock {
 struct DelayRig {
   TestMachine tm;
   BoundedClock clock;
-  Machine machine{tm.screen, tm.keyboard, tm.display, clock, tm.files, tm.speaker, tm.printer};
+  Machine machine{tm.screen, tm.keyboard, tm.display, clock, tm.files, tm.speaker,
+                  tm.printer, tm.notices};
   Context cx{machine, {}, {}, false};
 };
 

@@ -395,7 +395,8 @@ TEST(MakeTrov, ASaveWithoutTheTrovDataFolderFailsWithBugSwOne) {
   tm.WriteFile("TrovData/Trov3", CrLfLines(kLevel3));
   KeyboardWithAction keyboard(tm.keyboard, "s",
                               [&] { std::filesystem::remove_all(tm.dir / "TrovData"); });
-  Machine machine{tm.screen, keyboard, tm.display, tm.clock, tm.files, tm.speaker, tm.printer};
+  Machine machine{tm.screen, keyboard, tm.display, tm.clock, tm.files, tm.speaker,
+                  tm.printer, tm.notices};
   Context cx{machine, {}, {}, false};
   tm.keyboard.Type("3\rs");
   try {

@@ -148,7 +148,8 @@ class RowWatchingPrinter : public Printer {
 TEST(PrintLevels, SaysWhichPrintFileItMakesWhileCopying) {
   TestMachine tm;
   RowWatchingPrinter printer(tm.screen, tm.display);
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker, printer};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker,
+                  printer, tm.notices};
   Context cx{machine, {}, {}, false};
   tm.WriteFile(LevelFile(7), Level(7));
   tm.keyboard.Type("n7\r7\r ");
@@ -307,7 +308,8 @@ struct LpMachine {
   explicit LpMachine(const std::string& lp_folder) : printer(lp_folder) {}
   TestMachine tm;
   LpPrinter printer;
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker, printer};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker,
+                  printer, tm.notices};
   Context cx{machine, {}, {}, false};
 };
 

@@ -32,16 +32,11 @@ const std::vector<GamePlayer> kGame = {
 const std::vector<GameLetter> kLetters = {{1, 1, 2}, {1, 3, 1}, {1, 4, 3}, {1, 1, 3}};
 
 void Purge(TestMachine& tm) {
-  StderrCapture quiet;
   tm.cx.state.AutoMode = 1;
   ASSERT_EQ(RunUnattendedPurge(tm.cx), 0);
 }
 
-class Restore : public testing::Test {
- protected:
-  void SetUp() override { SetSystemLogWriter([](int, const std::string&) {}); }
-  void TearDown() override { SetSystemLogWriter(nullptr); }
-};
+class Restore : public testing::Test {};
 
 TEST_F(Restore, PutsBackThePurgedGameByteForByteAndCanItselfBeUndone) {
   TestMachine tm;
@@ -126,10 +121,10 @@ TEST_F(Restore, AnUnknownStampIsAUsageErrorThatTouchesNothing) {
     WriteGame(tm, kGame, kLetters);
     Purge(tm);
     FileTree tree = TreeOf(tm.dir.path());
-    StderrCapture err;
+    tm.notices.notes.clear();
     EXPECT_EQ(RestoreBackup(tm.cx, stamp), 2);
     EXPECT_EQ(TreeOf(tm.dir.path()), tree);
-    std::vector<std::string> lines = err.Lines();
+    const std::vector<std::string>& lines = tm.notices.notes;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(std::string("'") + stamp + "'"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], "Try 'trovutil --help'.");
@@ -330,10 +325,10 @@ TEST_F(Restore, ABackupFolderThatIsNotWholeIsRefusedAndNothingChanges) {
     PurgedGame g;
     c.damage(g.backup);
     FileTree before = TreeOf(g.tm.dir.path());
-    StderrCapture err;
+    g.tm.notices.notes.clear();
     EXPECT_EQ(RestoreBackup(g.tm.cx, kStamp), 1);
     EXPECT_EQ(TreeOf(g.tm.dir.path()), before);
-    std::vector<std::string> lines = err.Lines();
+    const std::vector<std::string>& lines = g.tm.notices.notes;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], c.message);
   }
@@ -437,7 +432,6 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
         // Half restored: nothing else that writes may take it for a game.
         ++half_restored;
         FileTree half = GameTree(tm);
-        StderrCapture quiet;
         tm.cx.state.AutoMode = 1;
         EXPECT_EQ(FailureCode([&] { Transcript(tm, [&] { RunUnattendedPurge(tm.cx); }); }), 75)
             << where;

@@ -1,5 +1,6 @@
 // Names the game's account and its players chose, through every log of the
-// unattended purge: standard error, the system log and the report.
+// unattended purge: standard error and the system log as the host writes
+// them, and the report.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "maintenance/purge_fixture.h"
 #include "maintenance/unattended_purge.h"
+#include "platform/notices.h"
+#include "platform/system_log.h"
 #include "support/hostile_text.h"
 
 namespace trov {
@@ -28,17 +31,19 @@ TEST(HostileNamesInLogs, TheGameDirectorysNameIsEscapedOnStandardErrorAndInTheSy
     // The game reached through a folder of that name.
     std::filesystem::create_directory_symlink(".", tm.dir / ("in" + h.raw));
     Files files(tm.host, (tm.dir / ("in" + h.raw)).string());
-    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker, tm.printer};
+    HostNotices notices;
+    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker,
+                    tm.printer, notices};
     Context cx{machine, {}, {}, false};
     std::vector<std::string> logged;
-    SetSystemLogWriter([&](int, const std::string& line) { logged.push_back(line); });
+    SetSystemLogHook([&](int, const std::string& line) { logged.push_back(line); });
     std::vector<std::string> err;
     {
       StderrCapture capture;
       EXPECT_EQ(RunUnattendedPurge(cx), 0);
       err = capture.Lines();
     }
-    SetSystemLogWriter(nullptr);
+    SetSystemLogHook(nullptr);
     std::string named = tm.dir.path().lexically_normal().string() + "/in" + h.escaped;
     ASSERT_EQ(err.size(), 2u);
     EXPECT_EQ(err[0], "trovutil: unattended purge of " + named +
@@ -57,13 +62,7 @@ TEST(HostileNamesInLogs, PlayersNamesReachTheReportAsTheirGlyphs) {
   std::vector<test::GamePlayer> players = {{"Stays", "12-20-2026"}};
   for (const HostileText& h : kHostileTexts) players.push_back({h.raw, "01-05-2026"});
   WriteGame(tm, players);
-  SetSystemLogWriter([](int, const std::string&) {});
-  std::vector<std::string> report;
-  {
-    StderrCapture quiet;
-    report = test::Transcript(tm, [&] { RunUnattendedPurge(tm.cx); });
-  }
-  SetSystemLogWriter(nullptr);
+  std::vector<std::string> report = test::Transcript(tm, [&] { RunUnattendedPurge(tm.cx); });
   for (const std::string& line : report) EXPECT_EQ(ControlsIn(line), "") << line;
   for (const HostileText& h : kHostileTexts) {
     std::string deleted = "  Deleting Inactive User ... " + h.glyphs + " ... after 352";

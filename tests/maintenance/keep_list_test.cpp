@@ -76,11 +76,7 @@ bool Mentions(const std::vector<std::string>& report, const std::string& name) {
                      [&](const std::string& line) { return line.find(name) != std::string::npos; });
 }
 
-class KeptByThePurge : public testing::Test {
- protected:
-  void SetUp() override { SetSystemLogWriter([](int, const std::string&) {}); }
-  void TearDown() override { SetSystemLogWriter(nullptr); }
-};
+class KeptByThePurge : public testing::Test {};
 
 TEST_F(KeptByThePurge, NeitherPurgeDeletesAKeptPlayerNorReportsOne) {
   struct Case {
@@ -103,7 +99,6 @@ TEST_F(KeptByThePurge, NeitherPurgeDeletesAKeptPlayerNorReportsOne) {
     WriteGame(tm, kGame, kLetters);
     if (!c.keep_file.empty()) tm.WriteFile("TrovKeep.txt", c.keep_file);
     tm.cx.keep_names = c.keep_names;
-    StderrCapture quiet;
     std::vector<std::string> report = Transcript(tm, [&] {
       if (c.unattended) {
         tm.cx.state.AutoMode = 1;
@@ -123,7 +118,6 @@ TEST_F(KeptByThePurge, AListThatKeepsEveryoneTheRulesWouldTakeDeletesNobodyAndIs
   TestMachine tm;
   WriteGame(tm, {{"Gone", "01-05-2026"}, {"Away", "03-05-2026"}});
   tm.cx.keep_names = {"gone", "away"};
-  StderrCapture quiet;
   Transcript(tm, [&] {
     tm.cx.state.AutoMode = 1;
     EXPECT_EQ(RunUnattendedPurge(tm.cx), 0);

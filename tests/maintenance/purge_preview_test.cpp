@@ -50,7 +50,6 @@ std::vector<int> DeletedUsers(const std::vector<std::string>& before,
 }
 
 TEST(PurgePreview, ListsExactlyWhomThePurgeThenDeletesForEachLimit) {
-  SetSystemLogWriter([](int, const std::string&) {});
   for (int days : {30, 60, 100}) {
     SCOPED_TRACE(days);
     TestMachine tm;
@@ -62,13 +61,11 @@ TEST(PurgePreview, ListsExactlyWhomThePurgeThenDeletesForEachLimit) {
     EXPECT_EQ(TreeOf(tm.dir.path()), tree) << "the dry run changed a file";
     EXPECT_EQ(tm.files.FreeFile(), 1);
 
-    StderrCapture quiet;
     tm.cx.unattended_idle_days = days;
     tm.cx.state.AutoMode = 1;
     RunUnattendedPurge(tm.cx);
     EXPECT_EQ(PreviewedUsers(report), DeletedUsers(before, LogStatus(tm)));
   }
-  SetSystemLogWriter(nullptr);
 }
 
 TEST(PurgePreview, SaysWhoGoesByWhichRuleWithTheLettersWipeAndCounts) {

@@ -1,7 +1,6 @@
 // A purge that a wrong clock cannot turn into a wipe, and backups that are
 // really there before anything changes.
 
-#include <syslog.h>
 
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -58,13 +57,12 @@ TEST(PurgeClock, AWrongClockOrDateDeletesNobodyAndAnUnattendedRunNeverWipes) {
       WriteGame(tm, kClockGame, {{1, 2, 4}});
       tm.clock.Set(c.clock_date, 12 * 3600);
       FileTree before = TreeOf(tm.dir.path());
-      StderrCapture err;
       RunOutcome outcome = StartProgram(tm.cx, true);
       EXPECT_EQ(outcome, c.unattended_status ? RunOutcome::kUnattendedRefused
                                              : RunOutcome::kUnattendedFinished);
       if (c.unattended_log.empty()) {
         EXPECT_EQ(TreeOf(tm.dir.path()), before) << "the refused run wrote something";
-        std::vector<std::string> lines = err.Lines();
+        std::vector<std::string> lines = tm.notices.notes;
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_NE(lines[1].find("not purging: every one of the 4 players would be deleted"),
                   std::string::npos)
@@ -158,10 +156,8 @@ void RunScenario(TestMachine& tm, const BackupScenario& s) {
 // A stop at any file call (the state at that instant, as a kill would leave
 // it) finds every file the purge has changed so far in a finished backup.
 TEST(PurgeBackup, AStopAtAnyFileCallFindsEveryChangedFileInAFinishedBackup) {
-  SetSystemLogWriter([](int, const std::string&) {});
   for (const BackupScenario& s : kBackupScenarios) {
     SCOPED_TRACE(s.name);
-    StderrCapture quiet;
     size_t calls = 0;
     FileTree before;
     {
@@ -194,19 +190,15 @@ TEST(PurgeBackup, AStopAtAnyFileCallFindsEveryChangedFileInAFinishedBackup) {
     }
     std::cout << "[ sweep    ] purge backup, " << s.name << ": " << calls << " stops\n";
   }
-  SetSystemLogWriter(nullptr);
 }
 
 TEST(PurgeBackup, NobodyToDeleteAndNothingToMoveMakesNoBackup) {
   TestMachine tm;
   WriteGame(tm, {{"Stays", "12-20-2026"}}, {{1, 1, 1}});
-  SetSystemLogWriter([](int, const std::string&) {});
-  StderrCapture err;
   tm.cx.state.AutoMode = 1;
   RunUnattendedPurge(tm.cx);
-  SetSystemLogWriter(nullptr);
   EXPECT_TRUE(BackupStamps(tm).empty());
-  EXPECT_EQ(err.Lines().size(), 1u);  // only the first line
+  EXPECT_EQ(tm.notices.notes.size(), 1u);  // only the first line
 }
 
 // A file larger than its kind can hold (sparse here) stops the purge from
@@ -226,8 +218,6 @@ TEST(PurgeBackup, AFileLargerThanItsKindHoldsStopsEveryPurgeBeforeItsBackup) {
       WriteGame(tm, {{"Stays", "12-20-2026"}, {"Gone", "01-02-2026"}}, {{1, 2, 1}, {0, 0, 0}});
       std::filesystem::resize_file(tm.dir / name, static_cast<std::uintmax_t>(size));
       FileTree before = GameTree(tm);
-      SetSystemLogWriter([](int, const std::string&) {});
-      StderrCapture err;
       int code = FailureCode([&] {
         if (run == 0) {
           tm.keyboard.Type("30\r");
@@ -238,7 +228,6 @@ TEST(PurgeBackup, AFileLargerThanItsKindHoldsStopsEveryPurgeBeforeItsBackup) {
           PreviewPurge(tm.cx, 30);
         }
       });
-      SetSystemLogWriter(nullptr);
       EXPECT_EQ(code, error_code::kPathFileAccessError);
       EXPECT_TRUE(GameTree(tm) == before) << "a file was changed";
       EXPECT_FALSE(std::filesystem::exists(tm.dir / "TrovBackup"));
@@ -269,8 +258,6 @@ TEST(PurgeBackup, ADataFileThatIsNoFileStopsThePurgeBeforeItsFirstWrite) {
         // Taken without the planted name, which a look could block on.
         FileTree before = GameTree(tm);
         kind.make(tm.dir / name);
-        SetSystemLogWriter([](int, const std::string&) {});
-        StderrCapture err;
         int code = FailureCode([&] {
           if (unattended) {
             StartProgram(tm.cx, true);
@@ -279,7 +266,6 @@ TEST(PurgeBackup, ADataFileThatIsNoFileStopsThePurgeBeforeItsFirstWrite) {
             PurgeUsers(tm.cx);
           }
         });
-        SetSystemLogWriter(nullptr);
         EXPECT_EQ(code, error_code::kPathFileAccessError);
         fs::remove(tm.dir / name);
         EXPECT_TRUE(GameTree(tm) == before) << "a file was changed";
@@ -301,11 +287,8 @@ TEST(PurgeBackup, AMendIsAWriteBackedUpFirstAndReportedInItsLine) {
   tm.WriteFile("MailCntl.dat", moved + index.substr(118));
   tm.WriteFile("Mail.dat", text.substr(7 * 57) + text.substr(7 * 57));
   const FileTree stopped = GameTree(tm);
-  SetSystemLogWriter([](int, const std::string&) {});
-  StderrCapture err;
   tm.cx.state.AutoMode = 1;
   std::vector<std::string> report = Transcript(tm, [&] { EXPECT_EQ(RunUnattendedPurge(tm.cx), 0); });
-  SetSystemLogWriter(nullptr);
 
   EXPECT_NE(std::find(report.begin(), report.end(),
                       "  Mended: slot 2 freed, a second copy of the letter in slot 1"),
@@ -331,11 +314,8 @@ TEST(PurgeBackup, KeepingTheSevenNewestNeverRemovesTheOneJustMade) {
                        "20301204-000000", "20301205-000000", "20301206-000000",
                        "20301207-000000"});
   tm.WriteFile("TrovBackup/20261222-040000.new/Trov.Log", "half made");
-  SetSystemLogWriter([](int, const std::string&) {});
-  StderrCapture err;
   tm.cx.state.AutoMode = 1;
   EXPECT_EQ(RunUnattendedPurge(tm.cx), 0);
-  SetSystemLogWriter(nullptr);
   EXPECT_EQ(BackupStamps(tm),
             (std::vector<std::string>{"20261223-120000", "20301202-000000", "20301203-000000",
                                       "20301204-000000", "20301205-000000", "20301206-000000",
@@ -350,47 +330,38 @@ TEST(PurgeBackup, AnOldBackupThatCannotBeRemovedIsReportedAndThePurgeGoesOn) {
                        "20261207-000000", "20261208-000000"});
   // A folder of the sysop's own inside the oldest keeps it from being removed.
   tm.WriteFile("TrovBackup/20261201-000000/notes/read-me.txt", "mine");
-  SetSystemLogWriter([](int, const std::string&) {});
-  StderrCapture err;
   tm.cx.state.AutoMode = 1;
   EXPECT_EQ(RunUnattendedPurge(tm.cx), 0);
-  SetSystemLogWriter(nullptr);
   EXPECT_EQ(LogStatus(tm), (std::vector<std::string>{"1 Stays", "0 Gone"}));
   std::vector<std::string> stamps = BackupStamps(tm);
   EXPECT_EQ(stamps.front(), "20261201-000000");
   EXPECT_EQ(stamps.size(), 8u);  // the unremovable one and the seven newest
   EXPECT_EQ(std::count(stamps.begin(), stamps.end(), "20261202-000000"), 0);
   int reported = 0;
-  for (const std::string& line : err.Lines()) {
+  for (const std::string& line : tm.notices.notes) {
     reported += line.find("cannot remove the old backup TrovBackup/20261201-000000") !=
                 std::string::npos;
   }
   EXPECT_EQ(reported, 1);
 }
 
-struct LogLine {
-  int priority = -1;
-  std::string line;
-  int calls = 0;
-};
-
 TEST(UnattendedPurge, StandardErrorAndTheSystemLogTellHowTheRunWent) {
   struct Case {
     const char* what;
     std::vector<GamePlayer> players;
     bool config;
-    int priority;
+    bool failed;
     std::string log_tail;  // after "unattended purge of DIR on DATE: "
   };
   const Case cases[] = {
       {"finished",
        {{"Stays", "12-20-2026"}, {"Gone", "01-05-2026"}, {"Also", "02-05-2026"}, {"Kept", "12-22-2026"}},
-       true, LOG_INFO,
+       true, false,
        "2 players deleted, 2 left, 3 letters removed, backup TrovBackup/20261223-120000, "
        "exit status 0"},
-      {"refused", {{"Gone", "01-05-2026"}}, true, LOG_ERR,
+      {"refused", {{"Gone", "01-05-2026"}}, true, true,
        "0 players deleted, 1 left, 0 letters removed, backup none, exit status 1"},
-      {"failed", {{"Gone", "01-05-2026"}, {"Stays", "12-20-2026"}}, false, LOG_ERR,
+      {"failed", {{"Gone", "01-05-2026"}, {"Stays", "12-20-2026"}}, false, true,
        "0 players deleted, 2 left, 0 letters removed, backup none, exit status 1"},
   };
   for (const Case& c : cases) {
@@ -398,25 +369,19 @@ TEST(UnattendedPurge, StandardErrorAndTheSystemLogTellHowTheRunWent) {
     TestMachine tm;
     WriteGame(tm, c.players, {{1, 1, 2}, {1, 2, 3}, {1, 3, 1}, {1, 4, 1}});
     if (!c.config) std::filesystem::remove(tm.dir / "Trov.CFG");
-    LogLine logged;
-    SetSystemLogWriter([&](int priority, const std::string& line) {
-      logged = {priority, line, logged.calls + 1};
-    });
-    StderrCapture err;
     tm.cx.state.AutoMode = 1;
     FailureCode([&] { RunUnattendedPurge(tm.cx); });
-    SetSystemLogWriter(nullptr);
     std::string dir = std::filesystem::canonical(tm.dir.path()).string();
-    EXPECT_EQ(logged.calls, 1);
-    EXPECT_EQ(logged.priority, c.priority);
-    EXPECT_EQ(logged.line, "unattended purge of " + dir + " on 12-23-2026: " + c.log_tail);
-    std::vector<std::string> lines = err.Lines();
+    EXPECT_EQ(tm.notices.logged,
+              (std::vector<RecordingNotices::LogLine>{
+                  {"unattended purge of " + dir + " on 12-23-2026: " + c.log_tail, c.failed}}));
+    std::vector<std::string> lines = tm.notices.notes;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "trovutil: unattended purge of " + dir +
                             " on 12-23-2026 at 12:00:00, idle limit 30 days");
     int backup_lines = 0;
     for (const std::string& line : lines) backup_lines += line.find("before this purge are in") != std::string::npos;
-    EXPECT_EQ(backup_lines, c.priority == LOG_INFO ? 1 : 0);
+    EXPECT_EQ(backup_lines, c.failed ? 0 : 1);
   }
 }
 
@@ -424,10 +389,7 @@ TEST(UnattendedPurge, TheIdleLimitComesFromTheContext) {
   TestMachine tm;
   WriteGame(tm, {{"Stays", "12-20-2026"}, {"Month", "11-13-2026"}, {"Old", "09-01-2026"}});
   tm.cx.unattended_idle_days = 60;
-  SetSystemLogWriter([](int, const std::string&) {});
-  StderrCapture err;
   EXPECT_EQ(StartProgram(tm.cx, true), RunOutcome::kUnattendedFinished);
-  SetSystemLogWriter(nullptr);
   EXPECT_EQ(LogStatus(tm), (std::vector<std::string>{"1 Stays", "1 Month", "0 Old"}));
 }
 

@@ -8,22 +8,12 @@
 
 #include "maintenance/backup_restore.h"
 #include "maintenance/purge_fixture.h"
-#include "platform/system_log.h"
 #include "support/failure_code.h"
 
 namespace trov {
 namespace {
 
 using namespace test;
-
-class Reset : public testing::Test {
- protected:
-  void SetUp() override {
-    SetSystemLogHook([this](int, const std::string& line) { logged.push_back(line); });
-  }
-  void TearDown() override { SetSystemLogHook(nullptr); }
-  std::vector<std::string> logged;
-};
 
 // A game with what the wipe takes and what it leaves: the configuration,
 // levels and their drawings, a text file of the sysop's.
@@ -39,11 +29,10 @@ void WriteFullGame(TestMachine& tm) {
   tm.WriteFile("TrovKeep.txt", "Ada\n");
 }
 
-TEST_F(Reset, LeavesOnlyWhatTheWipeLeavesAndItsBackupPutsEverythingBack) {
+TEST(Reset, LeavesOnlyWhatTheWipeLeavesAndItsBackupPutsEverythingBack) {
   TestMachine tm;
   WriteFullGame(tm);
   FileTree before = GameTree(tm);
-  StderrCapture err;
   EXPECT_EQ(ResetGame(tm.cx), 0);
 
   std::vector<std::string> left;
@@ -51,21 +40,21 @@ TEST_F(Reset, LeavesOnlyWhatTheWipeLeavesAndItsBackupPutsEverythingBack) {
   EXPECT_EQ(left, (std::vector<std::string>{"Trov.CFG", "TrovData", "TrovData/Trov1",
                                             "TrovData/Trov1.DAT", "TrovKeep.txt"}));
   ASSERT_EQ(BackupStamps(tm), (std::vector<std::string>{"20261223-120000"}));
-  ASSERT_EQ(logged.size(), 1u);
-  EXPECT_EQ(logged[0], "reset of " + tm.dir.path().string() +
-                           ": 3 players and 2 letters deleted, backup "
-                           "TrovBackup/20261223-120000, exit status 0");
-  std::vector<std::string> lines = err.Lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "trovutil: the game's files as they were before this reset are in "
-                      "TrovBackup/20261223-120000");
+  EXPECT_EQ(tm.notices.logged, (std::vector<RecordingNotices::LogLine>{
+                                   {"reset of " + tm.dir.path().string() +
+                                        ": 3 players and 2 letters deleted, backup "
+                                        "TrovBackup/20261223-120000, exit status 0",
+                                    false}}));
+  EXPECT_EQ(tm.notices.notes,
+            (std::vector<std::string>{"trovutil: the game's files as they were before this "
+                                      "reset are in TrovBackup/20261223-120000"}));
 
   tm.clock.Set("12-23-2026", 13 * 3600);
   Transcript(tm, [&] { EXPECT_EQ(RestoreBackup(tm.cx, "20261223-120000"), 0); });
   EXPECT_TRUE(GameTree(tm) == before);
 }
 
-TEST_F(Reset, AFileThatIsNotWhatItShouldBeStopsItBeforeAnythingChanges) {
+TEST(Reset, AFileThatIsNotWhatItShouldBeStopsItBeforeAnythingChanges) {
   TestMachine tm;
   WriteFullGame(tm);
   std::filesystem::remove(tm.dir / "Mail.dat");
@@ -73,8 +62,10 @@ TEST_F(Reset, AFileThatIsNotWhatItShouldBeStopsItBeforeAnythingChanges) {
   FileTree before = TreeOf(tm.dir.path());
   EXPECT_EQ(FailureCode([&] { ResetGame(tm.cx); }), error_code::kPathFileAccessError);
   EXPECT_EQ(TreeOf(tm.dir.path()), before);
-  ASSERT_EQ(logged.size(), 1u);
-  EXPECT_TRUE(logged[0].ends_with(": stopped, backup none, exit status 1")) << logged[0];
+  ASSERT_EQ(tm.notices.logged.size(), 1u);
+  const RecordingNotices::LogLine& logged = tm.notices.logged[0];
+  EXPECT_TRUE(logged.text.ends_with(": stopped, backup none, exit status 1")) << logged.text;
+  EXPECT_TRUE(logged.failed);
 }
 
 }  // namespace

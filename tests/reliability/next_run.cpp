@@ -54,18 +54,13 @@ NextRun PurgedAgain(const FileTree& stopped, bool everyone_seen_today) {
     tm.WriteFile(name, content);
   }
   if (!has_config) tm.WriteFile("Trov.CFG", kConfig);
-  SetSystemLogWriter([](int, const std::string&) {});
   NextRun run;
-  {
-    StderrCapture quiet;
-    tm.cx.state.AutoMode = 1;
-    try {
-      run.status = RunUnattendedPurge(tm.cx);
-    } catch (const Failure&) {
-      run.status = 1;
-    }
+  tm.cx.state.AutoMode = 1;
+  try {
+    run.status = RunUnattendedPurge(tm.cx);
+  } catch (const Failure&) {
+    run.status = 1;
   }
-  SetSystemLogWriter(nullptr);
   tm.files.CloseAll();
   run.after = GameTree(tm);
   return run;

@@ -53,7 +53,6 @@ void Generated(TestMachine& tm, const bench::GameShape& shape) {
 }
 
 void UnattendedPurge(TestMachine& tm) {
-  test::StderrCapture quiet;
   tm.cx.state.AutoMode = 1;
   ASSERT_EQ(RunUnattendedPurge(tm.cx), 0);
 }
@@ -92,7 +91,6 @@ const Operation kOperations[] = {
        UnattendedPurge(tm);
      },
      [](TestMachine& tm) {
-       test::StderrCapture quiet;
        std::vector<std::string> stamps = test::BackupStamps(tm);
        ASSERT_EQ(stamps.size(), 1u);
        test::Transcript(tm, [&] { ASSERT_EQ(RestoreBackup(tm.cx, stamps.front()), 0); });
@@ -106,11 +104,7 @@ constexpr test::CrashPlan kPlan{100, 8};
 constexpr test::CrashPlan kPlan{};
 #endif
 
-class PowerCut : public testing::TestWithParam<Operation> {
- protected:
-  void SetUp() override { SetSystemLogWriter([](int, const std::string&) {}); }
-  void TearDown() override { SetSystemLogWriter(nullptr); }
-};
+class PowerCut : public testing::TestWithParam<Operation> {};
 
 TEST_P(PowerCut, EveryCrashStateLeavesTheFilesAgreeing) {
   const Operation& operation = GetParam();

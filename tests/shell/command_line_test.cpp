@@ -9,6 +9,7 @@
 #include "maintenance/purge_fixture.h"
 #include "maintenance/unattended_purge.h"
 #include "platform/files/run_lock.h"
+#include "platform/system_log.h"
 #include "shell/run_program.h"
 
 #include <algorithm>
@@ -466,7 +467,7 @@ TEST_F(CommandLineTest, APurgeThatNeverStartsIsLoggedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.arguments));
     std::vector<std::string> logged;
-    SetSystemLogWriter([&](int, const std::string& line) { logged.push_back(line); });
+    SetSystemLogHook([&](int, const std::string& line) { logged.push_back(line); });
     std::vector<std::string> storage{"trovutil"};
     storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
@@ -477,7 +478,7 @@ TEST_F(CommandLineTest, APurgeThatNeverStartsIsLoggedOnce) {
       test::StderrCapture err;
       status = Main(static_cast<int>(storage.size()), argv.data());
     }
-    SetSystemLogWriter(nullptr);
+    SetSystemLogHook(nullptr);
     fs::current_path(root_);
     EXPECT_EQ(status, c.status);
     ASSERT_EQ(logged.size(), 1u);

@@ -205,7 +205,8 @@ TEST(WriteErrorRecordTest, AFileThatWillNotCloseDoesNotStopTheRecord) {
   test::TestMachine tm;
   FailingCloseHost host;
   Files files(host, tm.dir.path().string());
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker, tm.printer};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker,
+                  tm.printer, tm.notices};
   Context cx{machine, MenuContext(), {}, false};
   files.OpenOutput(1, "Junk.dat");
   host.fail_next = true;
@@ -271,7 +272,8 @@ TEST(ErrorTrapTest, ARecordTheFileRefusesStillReachesTheScreenAndStandardError) 
     host.open_error = c.open_error;
     host.write_error = c.write_error;
     Files files(host, tm.dir.path().string());
-    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker, tm.printer};
+    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker,
+                    tm.printer, tm.notices};
     Context cx{machine, MenuContext(), {}, false};
     if (c.folder) std::filesystem::create_directory(tm.dir / "TROVUTIL.ERR");
     if (c.write_error != 0) tm.WriteFile("TROVUTIL.ERR", "earlier\r\n");

@@ -57,7 +57,7 @@ TestMachine::TestMachine() : TestMachine(host) {}
 
 TestMachine::TestMachine(HostFiles& other_host)
     : files(other_host, dir.path().string()),
-      machine{screen, keyboard, display, clock, files, speaker, printer},
+      machine{screen, keyboard, display, clock, files, speaker, printer, notices},
       cx{machine, {}, {}, false} {
   screen.SetColor(15, 4);
   screen.Clear();

@@ -97,6 +97,22 @@ class CountingDisplay : public Display {
   std::uint64_t shown_generation = 0;
 };
 
+// Keeps every notice as it was given, before any escaping.
+class RecordingNotices : public Notices {
+ public:
+  struct LogLine {
+    std::string text;
+    bool failed = false;
+    bool operator==(const LogLine&) const = default;
+  };
+  void Note(std::string_view line) override { notes.emplace_back(line); }
+  void SystemLog(std::string_view line, bool failed) override {
+    logged.push_back({std::string(line), failed});
+  }
+  std::vector<std::string> notes;
+  std::vector<LogLine> logged;
+};
+
 class TempDir {
  public:
   TempDir();
@@ -121,6 +137,7 @@ struct TestMachine {
   Files files;
   RecordingSpeaker speaker;
   RecordingPrinter printer;
+  RecordingNotices notices;
   Machine machine;
   Context cx;
 

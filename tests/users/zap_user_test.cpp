@@ -221,7 +221,7 @@ TEST(ZapUser, DeletesMailThenMemoryFileThenRecord) {
     FailingHost host(c.failing);
     Files files(host, g.tm.dir.path().string());
     Machine machine{g.tm.screen, g.tm.keyboard, g.tm.display, g.tm.clock,
-                    files,       g.tm.speaker,  g.tm.printer};
+                    files,       g.tm.speaker,  g.tm.printer, g.tm.notices};
     Context cx{machine, {}, {}, false};
     cx.state.AutoMode = 1;
     int log = OpenUserLog(files);

@@ -169,7 +169,8 @@ TEST(TuneOnThePlayer, TheSectionsFollowOneAnotherWithoutAGapWhileTheProgramWaits
   test::TestMachine tm;
   BackgroundPlayer player(tm.clock);
   WatchedPlayer watched(tm.clock, player);
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, watched, tm.printer};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, watched,
+                  tm.printer, tm.notices};
   Context cx{machine, {}, {}, false};
 
   MusicStep(cx);
