@@ -416,19 +416,29 @@ TEST(MailKill, SignalsDuringALetterToAllEndTheProgramOnlyAfterTheLastCopy) {
     return std::pair{run, copies};
   };
 
-  auto [clean, all_copies] = send(-1);
+  // A loaded machine may let the writing pass between two looks of the
+  // watcher; such a run tells no time, and another is made.
+  auto timed = send(-1);
+  for (int attempt = 1; attempt < 5 && timed.first.first_write_s < 0; ++attempt) timed = send(-1);
+  auto [clean, all_copies] = timed;
   ASSERT_EQ(clean.status, 0);
   ASSERT_GE(clean.first_write_s, 0);
   ASSERT_GT(all_copies, 2000u);
   const double span_s = clean.end_s - clean.first_write_s;
 
+  // Further rounds when a loaded machine let the writing end before the
+  // signals of half a round came.
+  constexpr int kMostRounds = 3;
   int signalled = 0;
-  for (int i = 0; i < kKillPoints; ++i) {
-    auto [run, copies] = send(KillDelay(i, kKillPoints, span_s));
-    if (run.status != 128 + SIGTERM) continue;  // it ended before the signals came
-    ++signalled;
-    EXPECT_EQ(copies, all_copies) << "two SIGTERMs " << run.end_s - run.first_write_s
-                                  << " s into the writing ended it after " << copies << " copies";
+  for (int round = 0; round < kMostRounds && signalled < kKillPoints / 2; ++round) {
+    for (int i = 0; i < kKillPoints; ++i) {
+      auto [run, copies] = send(KillDelay(i, kKillPoints, span_s));
+      if (run.status != 128 + SIGTERM) continue;  // it ended before the signals came
+      ++signalled;
+      EXPECT_EQ(copies, all_copies) << "two SIGTERMs " << run.end_s - run.first_write_s
+                                    << " s into the writing ended it after " << copies
+                                    << " copies";
+    }
   }
   std::cout << "[ signals  ] letter to " << all_copies << " players (" << span_s
             << " s of slowed writing): " << kKillPoints << " moments, " << signalled
