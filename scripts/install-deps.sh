@@ -27,6 +27,10 @@ packages=(
 if [[ ${1:-} == --fuzz ]]; then
   packages+=(clang-16 libclang-rt-16-dev llvm-16)  # llvm-16: the symbolizer of the reports
 fi
+# `--tidy`: clang-tidy of the same version (CI's tidy step, scripts/tidy.sh).
+if [[ ${1:-} == --tidy ]]; then
+  packages+=(clang-tidy-16)
+fi
 # systemd is not installed for its systemd-analyze: the units are verified
 # where it is there and the check is skipped where not.
 

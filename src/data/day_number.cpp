@@ -64,8 +64,10 @@ float DayNumber(std::string_view date) {
   float year = static_cast<float>(NumericValue(Slice(date, 8, 2)));
   float before = 0;
   // A month past 13 only comes from a damaged record: it counts the whole year.
-  for (int m = 1; m < month && m <= 12; ++m) before += static_cast<float>(kMonthDays[m - 1]);
-  return (static_cast<float>(year) - 81.0f) * 365.0f + before + static_cast<float>(day);
+  for (int m = 1; static_cast<float>(m) < month && m <= 12; ++m) {
+    before += static_cast<float>(kMonthDays[m - 1]);
+  }
+  return (year - 81.0f) * 365.0f + before + day;
 }
 
 float DaysBetween(std::string_view a, std::string_view b) {

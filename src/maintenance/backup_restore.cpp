@@ -194,6 +194,7 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   // Only the renames after every copy is made change the game; while they
   // run, the marker tells the next run that the game is half restored.
   std::vector<CopyIntoPlace> copies;
+  copies.reserve(restored.size());
   for (const RestoredFile& file : restored) copies.push_back({file.from, file.to});
   ReplaceFromCopies(files, copies,
                     [&] { ReplaceFileWhole(files, kRestoreMarkerName, stamp + "\r\n"); });

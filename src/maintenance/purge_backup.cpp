@@ -43,7 +43,7 @@ bool IsBackupStamp(std::string_view name) {
 
 std::vector<std::string_view> BackupPatterns(BackupScope scope) {
   std::vector<std::string_view> patterns = {kUserLogName, "Mail*.dat", "Patch*.dat", "Junk*.*"};
-  if (scope == BackupScope::kEveryDat) patterns.push_back("*.dat");
+  if (scope == BackupScope::kEveryDat) patterns.emplace_back("*.dat");
   return patterns;
 }
 

@@ -122,6 +122,7 @@ void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
 // on the disk, their records: one flush for the whole run instead of one a
 // player, and no freed record owns a letter after a power cut.
 void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
+  if (!run.log_file) return;  // called with the log open
   Context& cx = run.cx;
   // Only these deletions change the mail index until the loop ends.
   MailLetterMap letters;
@@ -146,6 +147,7 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
 // After the deletions: every player gone wipes the players' files, else the
 // mail is compacted.
 void AfterDeletions(PurgeRun& run) {
+  if (!run.log_file) return;  // called with the log open
   Context& cx = run.cx;
   Files& files = cx.m.files;
   float record_count = RecordQuotient(files, *run.log_file);
@@ -170,6 +172,7 @@ void AfterDeletions(PurgeRun& run) {
 // The purge from the open user log up to the clearing up of work files, which
 // follows however this ends.
 void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
+  if (!run.log_file) return;  // called with the log open
   Context& cx = run.cx;
   Files& files = cx.m.files;
   float record_count = RecordQuotient(files, *run.log_file);

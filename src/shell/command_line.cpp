@@ -120,16 +120,119 @@ struct Gathered {
   std::vector<std::string> words;
 };
 
-// The options one by one (one switch over getopt_long's table, so longer than
-// most); an answer that ends the reading (help, the version,
+// What one option getopt_long returned does: an answer that ends the reading
+// (help, the version, a usage error), or nothing when the reading goes on.
+// One switch over the table, so longer than most. `element` is the argument
+// it came from.
+std::optional<CommandLine> TakeOption(int got, const std::string& element, Gathered& g) {
+  CommandLine& result = g.result;
+  switch (got) {
+    case kHelpOption:
+      return Only(CommandLineRequest::kHelp);
+    case kVersionOption:
+      return Only(CommandLineRequest::kVersion);
+    case kDirectoryOption:
+      if (*optarg == '\0') return UsageError("-C wants the game's directory");
+      result.directory = optarg;
+      break;
+    case kDryRunOption:
+      g.dry_run = true;
+      break;
+    case kQuietOption:
+      result.quiet = true;
+      break;
+    case kDaysOption:
+      if (!ReadIdleDays(optarg, result.idle_days)) {
+        return UsageError("--days wants a whole number of days from 1 to " +
+                          std::to_string(kMaxIdleDays) + ", not '" + optarg + "'");
+      }
+      g.days_given = true;
+      break;
+    case kListBackupsOption:
+      g.list_backups = true;
+      break;
+    case kRestoreOption:
+      // A stamp names a folder of TrovBackup, nothing outside it.
+      if (*optarg == '\0' || std::strchr(optarg, '/') || *optarg == '.') {
+        return UsageError(std::string("no backup is called '") + optarg + "'");
+      }
+      g.restore = true;
+      result.restore_stamp = optarg;
+      break;
+    case kBulletinOption: {
+      std::error_code error;
+      if (*optarg == '\0' || !std::filesystem::is_directory(optarg, error)) {
+        return UsageError(std::string("--bulletin wants an existing folder, not '") + optarg +
+                          "'");
+      }
+      // Named from where the program started, before -C moves it.
+      result.bulletin_dir = std::filesystem::absolute(optarg, error).lexically_normal();
+      g.bulletin = true;
+      break;
+    }
+    case kTopOption:
+      if (!ReadWholeNumber(optarg, 1, kMostBulletinTop, result.bulletin_top)) {
+        return UsageError(std::string("--top wants a whole number from 1 to ") +
+                          std::to_string(kMostBulletinTop) + ", not '" + optarg + "'");
+      }
+      g.top_given = true;
+      break;
+    case kExportOption:
+      if (std::strcmp(optarg, "players") != 0 && std::strcmp(optarg, "letters") != 0) {
+        return UsageError(std::string("--export wants players or letters, not '") + optarg +
+                          "'");
+      }
+      result.export_letters = std::strcmp(optarg, "letters") == 0;
+      g.exporting = true;
+      break;
+    case kFormatOption:
+      if (std::strcmp(optarg, "json") != 0 && std::strcmp(optarg, "csv") != 0) {
+        return UsageError(std::string("--format wants json or csv, not '") + optarg + "'");
+      }
+      result.export_csv = std::strcmp(optarg, "csv") == 0;
+      g.format_given = true;
+      break;
+    case kAllOption:
+      result.export_all = true;
+      g.format_given = true;
+      break;
+    case kResetOption:
+      g.reset = true;
+      break;
+    case kYesOption:
+      result.reset_confirmed = true;
+      break;
+    case kKeepOption:
+      if (*optarg == '\0') return UsageError("--keep wants a player's name");
+      result.keep_names.emplace_back(optarg);
+      break;
+    case ':':
+      return UsageError("option '" + OptionAsTyped(element, optopt) + "' wants a value");
+    case '?':
+      // glibc reports the character itself for an unknown short option.
+      if (optopt == '?' && !element.starts_with("--")) return Only(CommandLineRequest::kHelp);
+      if (element.starts_with("--") && element.find('=') != std::string::npos && optopt != 0) {
+        return UsageError("option '" + OptionAsTyped(element, 0) + "' takes no value");
+      }
+      if (element.starts_with("--") && optopt == 0 && MatchesSeveral(element)) {
+        return UsageError("option '" + OptionAsTyped(element, 0) + "' is ambiguous");
+      }
+      return UsageError("unknown option '" + OptionAsTyped(element, optopt) + "'");
+    default:
+      return UsageError("unknown option '" + element + "'");
+  }
+  return std::nullopt;
+}
+
+// The options one by one; an answer that ends the reading (help, the version,
 // a usage error) comes back at once. `storage` is the program's name and the
 // arguments, which getopt may reorder.
 std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Gathered& g) {
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& text : storage) argv.push_back(text.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(storage.size());
-  CommandLine& result = g.result;
   StartGetoptAfresh();
   bool options_ended = false;
   while (optind < argc) {
@@ -149,101 +252,7 @@ std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Ga
 
     int got = getopt_long(argc, argv.data(), Getopt().short_options.c_str(),
                           Getopt().long_options.data(), nullptr);
-    switch (got) {
-      case kHelpOption:
-        return Only(CommandLineRequest::kHelp);
-      case kVersionOption:
-        return Only(CommandLineRequest::kVersion);
-      case kDirectoryOption:
-        if (*optarg == '\0') return UsageError("-C wants the game's directory");
-        result.directory = optarg;
-        break;
-      case kDryRunOption:
-        g.dry_run = true;
-        break;
-      case kQuietOption:
-        result.quiet = true;
-        break;
-      case kDaysOption:
-        if (!ReadIdleDays(optarg, result.idle_days)) {
-          return UsageError("--days wants a whole number of days from 1 to " +
-                            std::to_string(kMaxIdleDays) + ", not '" + optarg + "'");
-        }
-        g.days_given = true;
-        break;
-      case kListBackupsOption:
-        g.list_backups = true;
-        break;
-      case kRestoreOption:
-        // A stamp names a folder of TrovBackup, nothing outside it.
-        if (*optarg == '\0' || std::strchr(optarg, '/') || *optarg == '.') {
-          return UsageError(std::string("no backup is called '") + optarg + "'");
-        }
-        g.restore = true;
-        result.restore_stamp = optarg;
-        break;
-      case kBulletinOption: {
-        std::error_code error;
-        if (*optarg == '\0' || !std::filesystem::is_directory(optarg, error)) {
-          return UsageError(std::string("--bulletin wants an existing folder, not '") + optarg +
-                            "'");
-        }
-        // Named from where the program started, before -C moves it.
-        result.bulletin_dir = std::filesystem::absolute(optarg, error).lexically_normal();
-        g.bulletin = true;
-        break;
-      }
-      case kTopOption:
-        if (!ReadWholeNumber(optarg, 1, kMostBulletinTop, result.bulletin_top)) {
-          return UsageError(std::string("--top wants a whole number from 1 to ") +
-                            std::to_string(kMostBulletinTop) + ", not '" + optarg + "'");
-        }
-        g.top_given = true;
-        break;
-      case kExportOption:
-        if (std::strcmp(optarg, "players") != 0 && std::strcmp(optarg, "letters") != 0) {
-          return UsageError(std::string("--export wants players or letters, not '") + optarg +
-                            "'");
-        }
-        result.export_letters = std::strcmp(optarg, "letters") == 0;
-        g.exporting = true;
-        break;
-      case kFormatOption:
-        if (std::strcmp(optarg, "json") != 0 && std::strcmp(optarg, "csv") != 0) {
-          return UsageError(std::string("--format wants json or csv, not '") + optarg + "'");
-        }
-        result.export_csv = std::strcmp(optarg, "csv") == 0;
-        g.format_given = true;
-        break;
-      case kAllOption:
-        result.export_all = true;
-        g.format_given = true;
-        break;
-      case kResetOption:
-        g.reset = true;
-        break;
-      case kYesOption:
-        result.reset_confirmed = true;
-        break;
-      case kKeepOption:
-        if (*optarg == '\0') return UsageError("--keep wants a player's name");
-        result.keep_names.emplace_back(optarg);
-        break;
-      case ':':
-        return UsageError("option '" + OptionAsTyped(element, optopt) + "' wants a value");
-      case '?':
-        // glibc reports the character itself for an unknown short option.
-        if (optopt == '?' && !element.starts_with("--")) return Only(CommandLineRequest::kHelp);
-        if (element.starts_with("--") && element.find('=') != std::string::npos && optopt != 0) {
-          return UsageError("option '" + OptionAsTyped(element, 0) + "' takes no value");
-        }
-        if (element.starts_with("--") && optopt == 0 && MatchesSeveral(element)) {
-          return UsageError("option '" + OptionAsTyped(element, 0) + "' is ambiguous");
-        }
-        return UsageError("unknown option '" + OptionAsTyped(element, optopt) + "'");
-      default:
-        return UsageError("unknown option '" + element + "'");
-    }
+    if (std::optional<CommandLine> answer = TakeOption(got, element, g)) return answer;
   }
   return std::nullopt;
 }
@@ -320,7 +329,7 @@ CommandLine Request(Gathered& g) {
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   std::vector<std::string> storage;
   storage.reserve(arguments.size() + 1);
-  storage.push_back("trovutil");
+  storage.emplace_back("trovutil");
   storage.insert(storage.end(), arguments.begin(), arguments.end());
   Gathered gathered;
   if (std::optional<CommandLine> answer = GatherArguments(storage, gathered)) return *answer;

@@ -44,7 +44,7 @@ constexpr int kRows = Screen::kRows;
 constexpr int kColumns = Screen::kColumns;
 
 std::size_t IndexOf(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ bool CursesKeyboard::ReadKey() {
     }
   }
   if (next_kind != ERR) Unread(next_kind, next);
-  pending_.push_back("\x1b");
+  pending_.emplace_back("\x1b");
   return true;
 }
 

@@ -13,7 +13,7 @@
 
 // curses' own types, kept out of this header so its macros stay out too.
 struct screen;
-struct _win_st;
+struct _win_st;  // NOLINT(bugprone-reserved-identifier): the name curses gives WINDOW
 
 namespace trov {
 
