@@ -14,7 +14,7 @@ constexpr std::string_view kHitAnyKey = " < Hit any Key to Continue! > ";
 }  // namespace
 
 void PrintBackErase(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.CursorLeft();
   screen.Put(" ");
   screen.CursorLeft();
@@ -22,15 +22,15 @@ void PrintBackErase(Context& cx) {
 
 std::string WaitKey(Context& cx) {
   while (true) {
-    std::string key = cx.m.keyboard.Poll();
+    std::string key = cx.machine.keyboard.Poll();
     if (!key.empty()) return key;
     ServiceEvents(cx);
-    cx.m.keyboard.WaitForInput(kKeyWaitMs);
+    cx.machine.keyboard.WaitForInput(kKeyWaitMs);
   }
 }
 
 void HitAnyKey(Context& cx, int row, int col) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   bool placed = row > 0 && col > 0;
   if (placed) screen.Locate(row, col);
   screen.Print(kHitAnyKey);
@@ -46,22 +46,22 @@ void HitAnyKey(Context& cx, int row, int col) {
 }
 
 void Delay(Context& cx, float seconds) {
-  float start = cx.m.clock.SecondsSinceMidnight();
+  float start = cx.machine.clock.SecondsSinceMidnight();
   if (!(seconds > 0)) return;
   while (true) {
     ServiceEvents(cx);
-    float now = cx.m.clock.SecondsSinceMidnight();
+    float now = cx.machine.clock.SecondsSinceMidnight();
     float passed = std::fabs(now - start);
     if (passed >= seconds) return;
     float left_ms = (seconds - passed) * 1000.0f;
     int step = left_ms < kDelayStepMs ? static_cast<int>(std::ceil(left_ms)) : kDelayStepMs;
-    cx.m.clock.Sleep(step < 1 ? 1 : step);
+    cx.machine.clock.Sleep(step < 1 ? 1 : step);
   }
 }
 
 int FileExists(Context& cx, std::string_view dos_name, std::source_location where) {
   CallSite site(where);
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   // The old test took a file number for its open: with none free it failed.
   files.FreeFile();
   // Read-only, so a file the sysop may only read counts like any other, and

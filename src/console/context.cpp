@@ -13,7 +13,7 @@ void Announce(Context& cx, const char* module, const char* routine, float bug_sw
 void ServiceEvents(Context& cx) {
   ThrowIfSignalled();
   // While the routine runs, a new trigger stays with the speaker until it has returned.
-  if (cx.queue_low_routine && !cx.in_queue_low_routine && cx.m.speaker.TakeTriggerEvent()) {
+  if (cx.queue_low_routine && !cx.in_queue_low_routine && cx.machine.speaker.TakeTriggerEvent()) {
     cx.in_queue_low_routine = true;
     try {
       cx.queue_low_routine(cx);
@@ -26,6 +26,6 @@ void ServiceEvents(Context& cx) {
   ShowScreenNow(cx);
 }
 
-void ShowScreenNow(Context& cx) { cx.m.display.Present(cx.m.screen); }
+void ShowScreenNow(Context& cx) { cx.machine.display.Present(cx.machine.screen); }
 
 }  // namespace trov

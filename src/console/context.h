@@ -26,7 +26,7 @@ struct ProgramState {
 };
 
 struct Context {
-  Machine& m;
+  Machine& machine;
   ProgramState state;
   // The routine the speaker's queue-low trigger runs, once armed.
   std::function<void(Context&)> queue_low_routine;

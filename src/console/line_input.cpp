@@ -76,7 +76,7 @@ namespace {
 
 // The keys typed up to Enter, echoed, with the cursor shown after them.
 std::string TypedLine(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   ShownCursor shown(screen);
   std::string line;
   while (true) {
@@ -104,9 +104,9 @@ std::string TypedLine(Context& cx) {
 }  // namespace
 
 std::string ReadAnswerLine(Context& cx) {
-  cx.m.screen.Print("? ");
+  cx.machine.screen.Print("? ");
   std::string line = TypedLine(cx);
-  cx.m.screen.LineEnd();
+  cx.machine.screen.LineEnd();
   return line;
 }
 
@@ -114,7 +114,7 @@ float InputNumber(Context& cx) {
   while (true) {
     std::optional<float> value = ParseNumberAnswer(ReadAnswerLine(cx));
     if (value) return *value;
-    cx.m.screen.PrintLine(kNotANumberNotice);
+    cx.machine.screen.PrintLine(kNotANumberNotice);
   }
 }
 
@@ -122,7 +122,7 @@ std::string InputText(Context& cx) {
   while (true) {
     std::optional<std::string> value = ParseTextAnswer(ReadAnswerLine(cx));
     if (value) return *value;
-    cx.m.screen.PrintLine(kOneAnswerNotice);
+    cx.machine.screen.PrintLine(kOneAnswerNotice);
   }
 }
 

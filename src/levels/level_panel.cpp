@@ -30,16 +30,16 @@ std::uint8_t StoredGlyph(std::uint8_t cell) { return cell; }
 
 void DrawLevelTitle(Context& cx, float level, std::string_view label, std::string_view name,
                     std::string_view view_title, int title_column) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintAt(1, 2, "Trov Level" + NumberText(level));
   screen.PrintAt(1, 48, std::string(label) + "\"" + std::string(name) + "\"");
   screen.PrintAt(1, title_column, view_title);
 }
 
 LevelGrid DrawLevelGrid(Context& cx, int level_file, CellGlyph glyph) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Locate(kFirstGridScreenRow, 1);
-  return ReadLevelGrid(cx.m.files, level_file, [&](int, std::string cells) {
+  return ReadLevelGrid(cx.machine.files, level_file, [&](int, std::string cells) {
     for (char& cell : cells) cell = static_cast<char>(glyph(static_cast<std::uint8_t>(cell)));
     screen.PrintLine(cells);
   });
@@ -70,12 +70,12 @@ void DrawTeleportPanel(Screen& screen, int top, const Spot& teleport,
 }
 
 void DrawLevelPanel(Context& cx, const MarkerSpots& markers, const PanelSpelling& spelling) {
-  DrawStairsPanel(cx.m.screen, kLevelPanelTop, markers, spelling.absent);
-  DrawTeleportPanel(cx.m.screen, kLevelPanelTop, markers.teleport, spelling);
+  DrawStairsPanel(cx.machine.screen, kLevelPanelTop, markers, spelling.absent);
+  DrawTeleportPanel(cx.machine.screen, kLevelPanelTop, markers.teleport, spelling);
 }
 
 void ShowNoLevelFile(Context& cx, float level, std::string_view file_name) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintAt(5, 20, "There is no Trov data file for level" + NumberText(level));
   screen.PrintAt(7, 20, "If it existed it would be named .... " + std::string(file_name));
   HitAnyKey(cx, 9, 25);

@@ -17,7 +17,7 @@ namespace {
 
 // The title screen; the level typed, 0 for an empty answer.
 float AskForLevel(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.SetColor(11, 4);
   screen.Clear();
   for (std::string_view line : {
@@ -45,8 +45,8 @@ float AskForLevel(Context& cx) {
 // frame, and shows where the stairs are.
 MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_name,
                         const std::string& level_name, LevelGrid& grid) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
+  Screen& screen = cx.machine.screen;
+  Files& files = cx.machine.files;
   screen.Clear();
   grid = FramedGrid();
   screen.PrintLine("  File [" + drawing_name + "]  Trov picture (Users View!)");
@@ -73,7 +73,7 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
 }
 
 void ShowMissingTeleport(Context& cx, const std::string& drawing_name) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintAt(22, 1, "  No X found for teleport location (in room)");
   screen.PrintLine("  Bad File is " + drawing_name);
   screen.PrintLine("  Trov error forces program to terminate without saving!");
@@ -87,7 +87,7 @@ void ShowTeleport(Screen& screen, const Spot& teleport) {
 
 // S, M or A; other keys are ignored.
 char AskSaveMirrorAbort(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintLineAt(23, 2, " S)ave, M)irror, A)bort ... Choice => ");
   while (true) {
     std::string key = UpperKey(WaitKey(cx));
@@ -114,15 +114,15 @@ void MakeTrov(Context& cx) {
         ShowMissingTeleport(cx, drawing_name);
         return;
       }
-      ShowTeleport(cx.m.screen, markers.teleport);
+      ShowTeleport(cx.machine.screen, markers.teleport);
       choice = AskSaveMirrorAbort(cx);
       if (choice == 'A') return;
       if (choice == 'M') {
         MirrorDrawing(cx, drawing_name);
       } else {
-        cx.m.screen.PrintLine("  Saving Trov as [" + level_name + "]");
+        cx.machine.screen.PrintLine("  Saving Trov as [" + level_name + "]");
         cx.state.BugSW = 1;
-        SaveLevelFile(cx.m.files, level, grid, markers);
+        SaveLevelFile(cx.machine.files, level, grid, markers);
         cx.state.BugSW = 9;
       }
     }

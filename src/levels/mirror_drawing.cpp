@@ -140,7 +140,7 @@ void Mirror(NormalForm& form, bool left_right, bool top_bottom) {
 }
 
 void ShowOneLongLine(Context& cx) {
-  cx.m.screen.PrintAt(24, 1,
+  cx.machine.screen.PrintAt(24, 1,
                       "  One line of over 80 characters: line ends not read, drawing left as it was");
   WaitKey(cx);
 }
@@ -154,7 +154,7 @@ std::uint8_t MirrorGlyph(std::uint8_t glyph, bool left_right, bool top_bottom) {
 }
 
 bool NormaliseDrawing(Context& cx, std::string_view drawing_name) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   std::string bytes = ReadDrawingBytes(files, drawing_name);
   std::optional<NormalForm> form = ToNormalForm(bytes);
   if (!form) return false;
@@ -163,7 +163,7 @@ bool NormaliseDrawing(Context& cx, std::string_view drawing_name) {
 }
 
 void MirrorDrawing(Context& cx, std::string_view drawing_name) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintAt(23, 2, "  Mirror Trov .... Left <=> Right .... Y/N => ");
   bool left_right = IsYes(WaitKey(cx));
   bool top_bottom = false;
@@ -180,7 +180,7 @@ void MirrorDrawing(Context& cx, std::string_view drawing_name) {
 
   // Normalised and mirrored in one replacement of the whole file, so that a
   // stop at any moment leaves the drawing as it was or as it is now.
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   std::optional<NormalForm> form = ToNormalForm(ReadDrawingBytes(files, drawing_name));
   if (!form) {
     ShowOneLongLine(cx);

@@ -62,8 +62,8 @@ void DrawPanel(Screen& screen, const PlayerSpot& initial, const PlayerSpot& curr
 // Draws over what is there, without clearing; returns the grid as drawn.
 LevelGrid DrawLevel(Context& cx, const UserRecord& user, const std::string& file_name,
                     const PlayerSpot& initial, const PlayerSpot& current) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
+  Screen& screen = cx.machine.screen;
+  Files& files = cx.machine.files;
   int level_file = files.FreeFile();
   OpenLevelFile(files, level_file, file_name);
   DrawLevelTitle(cx, user.Level, "User = ", TrimRight(user.UserName),
@@ -93,8 +93,8 @@ bool InDrawingArea(int row, int column) {
 }  // namespace
 
 void MovePlayerInLevel(Context& cx, int log_file, const std::int64_t current_user) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
+  Screen& screen = cx.machine.screen;
+  Files& files = cx.machine.files;
   UserRecord user = ReadUser(files, log_file, current_user);
   const PlayerSpot initial{user.Row, user.Column, user.InRoom};
   screen.Clear();

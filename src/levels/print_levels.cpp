@@ -26,15 +26,15 @@ std::string PrintFileName(const std::string& level_file_name) {
 // The screen's rows 1 to 22 to the print file and, after a banner, to the
 // printer; the printer's job ends once the file is closed.
 void CopyScreen(Context& cx, const std::string& print_file_name) {
-  Files& files = cx.m.files;
-  Printer& printer = cx.m.printer;
+  Files& files = cx.machine.files;
+  Printer& printer = cx.machine.printer;
   int print_file = files.FreeFile();
   files.OpenOutput(print_file, print_file_name);
   printer.PrintLine("");
   printer.PrintLine(std::string(kCopiedColumns, '*'));
   printer.PrintLine("");
   for (int row = 1; row <= kCopiedRows; ++row) {
-    std::string_view line = cx.m.screen.RowText(row).substr(0, kCopiedColumns);
+    std::string_view line = cx.machine.screen.RowText(row).substr(0, kCopiedColumns);
     files.WriteLine(print_file, line);
     printer.PrintLine(line);
   }
@@ -44,8 +44,8 @@ void CopyScreen(Context& cx, const std::string& print_file_name) {
 
 // False when the level has no file, which ends the run.
 bool PrintLevel(Context& cx, float level, bool graphics) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
+  Screen& screen = cx.machine.screen;
+  Files& files = cx.machine.files;
   std::string file_name = LevelFileName(level, LevelNameForm::kViewer);
   if (!LevelHasFileName(level) || FileExists(cx, file_name) == 0) {
     ShowNoLevelFile(cx, level, file_name);
@@ -76,7 +76,7 @@ std::uint8_t PrinterGlyph(std::uint8_t cell) {
 }
 
 void PrintLevels(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Clear();
   screen.PrintAt(2, 5, "Trov Dungon Print Utility");
   screen.PrintAt(4, 5, "Note: Turn on your printer");

@@ -20,7 +20,7 @@ constexpr int kFirstItemRow = 6;
 constexpr char kNothingCarried[] = "00000000000000000000";
 
 void ShowMissingFile(Context& cx, const std::string& name) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintAt(5, 20, "There is no Trov data file for user " + name);
   screen.PrintAt(7, 20, "It will be created next time he/she logs on .... ");
   HitAnyKey(cx, 9, 25);
@@ -29,11 +29,11 @@ void ShowMissingFile(Context& cx, const std::string& name) {
 void ShowTitle(Context& cx, const std::string& name) {
   int half = static_cast<int>(name.size()) / 2;
   if (27 - half < 1) half = 26;
-  cx.m.screen.PrintAt(23, 27 - half, std::string("\" ") + name + "'s View of Trov \"");
+  cx.machine.screen.PrintAt(23, 27 - half, std::string("\" ") + name + "'s View of Trov \"");
 }
 
 void ShowInventory(Context& cx, const std::string& inventory) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintAt(4, kPanelColumn, "Inventory");
   if (inventory == kNothingCarried) {
     screen.PrintAt(kFirstItemRow, kPanelColumn, "  Empty");
@@ -51,8 +51,8 @@ void ShowInventory(Context& cx, const std::string& inventory) {
 }  // namespace
 
 void ShowPlayerView(Context& cx, int log_file, const std::int64_t current_user) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
+  Screen& screen = cx.machine.screen;
+  Files& files = cx.machine.files;
   UserRecord user = ReadUser(files, log_file, current_user);
   std::string name = TrimRight(user.UserName);
   screen.Clear();

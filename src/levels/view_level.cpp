@@ -15,7 +15,7 @@ constexpr int kPromptRow = 24, kPromptColumn = 21;
 // Opens the level file, draws its title and grid with `glyph`, closes it.
 LevelGrid DrawView(Context& cx, float level, const std::string& file_name,
                    std::string_view view_title, int title_column, CellGlyph glyph) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   int level_file = files.FreeFile();
   OpenLevelFile(files, level_file, file_name);
   DrawLevelTitle(cx, level, "File = ", file_name, view_title, title_column);
@@ -27,7 +27,7 @@ LevelGrid DrawView(Context& cx, float level, const std::string& file_name,
 }  // namespace
 
 void ViewLevel(Context& cx, float level) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   if (level < 1) {
     screen.Print("  What Level => ");
     level = InputNumber(cx);

@@ -39,10 +39,10 @@ std::string CutAtFirstSlash(const std::string& line) {
 }
 
 void DrawForm(Context& cx, std::string_view addressee) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Clear();
   PlaceCursor(cx, 5, 1);
-  screen.PrintLine("       Date: " + cx.m.clock.Date() + " at " + cx.m.clock.Time());
+  screen.PrintLine("       Date: " + cx.machine.clock.Date() + " at " + cx.machine.clock.Time());
   screen.PrintLine("         To: " + std::string(addressee));
   screen.PrintLine("       From: SYSOP");
   screen.PrintLine("      Topic: " + std::string(kTopicEnd - kTopicColumn, kUnderscore));
@@ -56,11 +56,11 @@ void DrawForm(Context& cx, std::string_view addressee) {
 
 }  // namespace
 
-void PlaceCursor(Context& cx, int row, int column) { cx.m.screen.Locate(row, column); }
+void PlaceCursor(Context& cx, int row, int column) { cx.machine.screen.Locate(row, column); }
 
 std::string LineEdit(Context& cx, int row, int first_column, int end_column,
                      const std::string& initial) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   ShownCursor shown(screen);
   std::string result = initial;
   int mark = first_column + static_cast<int>(initial.size());

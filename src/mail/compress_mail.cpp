@@ -197,7 +197,7 @@ bool TextRunsPastTheLetters(Files& files, std::int64_t live) {
 }  // namespace
 
 void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap* letters) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   constexpr std::string_view kIndexName = "MailCntl.Dat";
   // The letters in use to each addressee, counted once and kept up to date as
   // letters go, answer "is any letter to a left?" without a rescan; the map of
@@ -235,8 +235,8 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
 }
 
 void CompressMail(Context& cx) {
-  Files& files = cx.m.files;
-  cx.m.screen.PrintLine("  Compress Mail File(s)");
+  Files& files = cx.machine.files;
+  cx.machine.screen.PrintLine("  Compress Mail File(s)");
   ShowScreenNow(cx);
   if (FileExists(cx, "Mailcntl.dat") == 0) return;
 

@@ -35,7 +35,7 @@ void ClearFlagOf(Files& files, const BrowseSettings& settings, std::int64_t user
 // answer was sent. True when the browse is to end there.
 bool DeleteShownLetter(Context& cx, const BrowseSettings& settings, std::int64_t slot,
                        const MailCntlRecord& letter, LetterKey key) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   // A reply is offered only where the browse has the log open.
   if (key == LetterKey::kReply && settings.log_file) {
     SendMailToUser(cx, *settings.log_file, letter.FromUser);
@@ -50,8 +50,8 @@ bool DeleteShownLetter(Context& cx, const BrowseSettings& settings, std::int64_t
 }  // namespace
 
 BrowseEnd BrowseLetters(Context& cx, const BrowseSettings& settings) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
+  Screen& screen = cx.machine.screen;
+  Files& files = cx.machine.files;
   while (true) {
     std::int64_t count = CountLetters(files, settings.filter);
     if (count < 1) return BrowseEnd::kNoLetter;

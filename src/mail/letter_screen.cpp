@@ -20,8 +20,8 @@ constexpr int kMostLetterRows = Screen::kRows - 2 - kFirstLetterRow;
 
 void DrawLetterScreen(Context& cx, bool sysop_title, std::int64_t cur, std::int64_t count,
                       const MailCntlRecord& index, bool reply_offered) {
-  Screen& screen = cx.m.screen;
-  std::vector<std::string> lines = ReadLetterLines(cx.m.files, index, kMostLetterRows);
+  Screen& screen = cx.machine.screen;
+  std::vector<std::string> lines = ReadLetterLines(cx.machine.files, index, kMostLetterRows);
   screen.Clear();
   std::string numbers = NumberText(static_cast<long long>(cur)) + " of" +
                         NumberText(static_cast<long long>(count));

@@ -182,7 +182,7 @@ std::string MendLine(const Trace& trace) {
 
 void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int> log_file) {
   using Kind = Trace::Kind;
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   cx.traces_mended = true;
   if (traces.empty()) return;
   // Files opened here are closed at the end; a failure leaves them to the
@@ -209,7 +209,7 @@ void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int
         files.Kill(DosName(trace));
         break;
     }
-    if (cx.state.AutoMode == 1) cx.m.screen.PrintLine(MendLine(trace));
+    if (cx.state.AutoMode == 1) cx.machine.screen.PrintLine(MendLine(trace));
   }
   if (index != 0) files.Close(index);
   if (opened_log) files.Close(*opened_log);
@@ -218,7 +218,7 @@ void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int
 
 void MendTracesOnce(Context& cx, std::optional<int> log_file) {
   if (cx.traces_mended) return;
-  MendTraces(cx, FindTraces(cx.m.files), log_file);
+  MendTraces(cx, FindTraces(cx.machine.files), log_file);
 }
 
 }  // namespace trov

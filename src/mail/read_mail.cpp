@@ -13,8 +13,8 @@ namespace {
 constexpr float kMessageSeconds = 3;
 
 void ShowMessage(Context& cx, std::string_view text) {
-  cx.m.screen.Locate(3, 1);
-  cx.m.screen.Print(text);
+  cx.machine.screen.Locate(3, 1);
+  cx.machine.screen.Print(text);
   Delay(cx, kMessageSeconds);
 }
 
@@ -37,11 +37,11 @@ std::int64_t IndexRecords(Files& files) {
 }  // namespace
 
 void ReadAllMail(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Clear();
   screen.Locate(1, 32);
   screen.Print("Reading Mail");
-  if (!MailFilesHoldSomething(cx) || IndexRecords(cx.m.files) < 1) {
+  if (!MailFilesHoldSomething(cx) || IndexRecords(cx.machine.files) < 1) {
     NoMailToRead(cx);
     return;
   }
@@ -52,8 +52,8 @@ void ReadAllMail(Context& cx) {
 }
 
 void ReadUserMail(Context& cx, int log_file, std::int64_t user) {
-  Screen& screen = cx.m.screen;
-  Files& files = cx.m.files;
+  Screen& screen = cx.machine.screen;
+  Files& files = cx.machine.files;
   const std::int64_t sysop = cx.state.SysopNumber;
   screen.Clear();
   if (user == sysop) {

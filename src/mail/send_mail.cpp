@@ -23,7 +23,7 @@ Letter CopyFor(Context& cx, std::int64_t user, std::string_view to_name,
   copy.to_user = user;
   copy.from_name = "SYSOP";
   copy.to_name = std::string(to_name);
-  copy.sent_date = cx.m.clock.Date();
+  copy.sent_date = cx.machine.clock.Date();
   copy.topic = letter.topic;
   copy.lines = letter.lines;
   return copy;
@@ -71,8 +71,8 @@ std::int64_t RoomForLetters(Files& files) {
 }
 
 void SayThereIsNoRoom(Context& cx, std::int64_t room, std::int64_t players) {
-  cx.m.screen.Locate(kNoticeRow, 1);
-  cx.m.screen.Print("  The mail index has room for " + std::to_string(room) + " copies, not " +
+  cx.machine.screen.Locate(kNoticeRow, 1);
+  cx.machine.screen.Print("  The mail index has room for " + std::to_string(room) + " copies, not " +
                     std::to_string(players) + ": nothing was sent!");
   Delay(cx, 3);
 }
@@ -80,7 +80,7 @@ void SayThereIsNoRoom(Context& cx, std::int64_t room, std::int64_t players) {
 std::int64_t SendCopies(Context& cx, const OpenMailFiles& mail, int log_file,
                         std::int64_t log_records, const std::vector<std::int64_t>& players,
                         const ComposedLetter& letter, std::int64_t first_candidate) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   std::vector<std::int64_t> slots = AllocateSlots(
       files, mail.index, first_candidate, static_cast<std::int64_t>(players.size()));
   std::vector<LetterRun> runs;
@@ -106,7 +106,7 @@ std::int64_t SendCopies(Context& cx, const OpenMailFiles& mail, int log_file,
 
 std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::string_view to_name,
                          const ComposedLetter& letter, std::int64_t first_candidate) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   std::int64_t slot = AllocateSlot(files, first_candidate);
   WriteLetter(files, slot, CopyFor(cx, user, to_name, letter));
   SetMailFlag(files, log_file, user);
@@ -114,7 +114,7 @@ std::int64_t DeliverCopy(Context& cx, int log_file, std::int64_t user, std::stri
 }
 
 void SendMailToUser(Context& cx, int log_file, std::int64_t user) {
-  std::string name = ReadUser(cx.m.files, log_file, user).UserName;
+  std::string name = ReadUser(cx.machine.files, log_file, user).UserName;
   ComposedLetter letter = ComposeLetter(cx, name);
   if (letter.abandoned) return;
   MendTracesOnce(cx, log_file);
@@ -125,11 +125,11 @@ void SendMailToAll(Context& cx) {
   ComposedLetter letter = ComposeLetter(cx, kAllPlayers);
   if (letter.abandoned) return;
   MendTracesOnce(cx);
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   int log_file = OpenUserLog(files);
   std::int64_t records = RecordCount(files, log_file);
   if (records < 1) {
-    Screen& screen = cx.m.screen;
+    Screen& screen = cx.machine.screen;
     screen.Clear();
     screen.PrintLine();
     screen.PrintLine("  There is no one to send your mail to, sorry!");

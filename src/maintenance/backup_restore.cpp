@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-void Line(Context& cx, const std::string& text = {}) { cx.m.screen.PrintLine(text); }
+void ReportLine(Context& cx, const std::string& text = {}) { cx.machine.screen.PrintLine(text); }
 
 std::string InBackups(const std::string& stamp) { return std::string(kBackupFolder) + "\\" + stamp; }
 
@@ -130,10 +130,10 @@ void CheckBackupHoldsOnlyFiles(Files& files, const std::string& dos_folder, bool
 }  // namespace
 
 int ListBackups(Context& cx) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   std::vector<std::string> stamps = StampsNewestFirst(files);
   if (stamps.empty()) {
-    Line(cx, "  No backups in TrovBackup");
+    ReportLine(cx, "  No backups in TrovBackup");
     return 0;
   }
   for (const std::string& stamp : stamps) {
@@ -145,22 +145,22 @@ int ListBackups(Context& cx) {
                              [](const UserRecord& r) { return r.Status == 1; });
       players = std::to_string(n) + (n == 1 ? " player" : " players");
     }
-    Line(cx, "  " + stamp + "  " + StampDate(stamp) + "  " + players);
+    ReportLine(cx, "  " + stamp + "  " + StampDate(stamp) + "  " + players);
   }
   return 0;
 }
 
 int RestoreBackup(Context& cx, const std::string& stamp) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
-    cx.m.notices.Note("trovutil: there is no backup '" + stamp +
+    cx.machine.notices.Note("trovutil: there is no backup '" + stamp +
                       "' in TrovBackup (--list-backups lists them)");
-    cx.m.notices.Note("Try 'trovutil --help'.");
+    cx.machine.notices.Note("Try 'trovutil --help'.");
     return kExitUsage;
   }
   CheckBackupHoldsOnlyFiles(files, InBackups(stamp), true);
   if (FilesMatching(files, InBackups(stamp), {kUserLogName}).empty()) {
-    cx.m.notices.Note("trovutil: TrovBackup/" + stamp +
+    cx.machine.notices.Note("trovutil: TrovBackup/" + stamp +
                       " holds no Trov.Log, which every backup holds, so it is no backup of this "
                       "program's; nothing was restored");
     return kExitFailure;
@@ -173,13 +173,13 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   if (has_index != has_text) {
     const std::string held(has_index ? kMailIndexName : kMailTextName);
     const std::string lost(has_index ? kMailTextName : kMailIndexName);
-    cx.m.notices.Note("trovutil: TrovBackup/" + stamp + " holds " + held + " without " + lost +
+    cx.machine.notices.Note("trovutil: TrovBackup/" + stamp + " holds " + held + " without " + lost +
                       ", which go together, so it is not whole; nothing was restored");
     return kExitFailure;
   }
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
   // Whatever a restore may overwrite or remove is in this one.
-  std::string undo = MakeBackup(files, cx.m.clock, BackupScope::kEveryDat);
+  std::string undo = MakeBackup(files, cx.machine.clock, BackupScope::kEveryDat);
   // Copies a stopped run left behind take room and nothing else.
   RemoveLeftFreshFiles(files, "");
   RemoveLeftFreshFiles(files, "TrovData");
@@ -203,10 +203,10 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   files.Kill(kRestoreMarkerName);
   SyncFolder(files, "");
 
-  for (const RestoredFile& file : restored) Line(cx, "  Restored " + file.to);
-  for (const std::string& name : extra) Line(cx, "  Removed " + name + ", which the backup does not hold");
-  Line(cx, "  Restored " + std::to_string(restored.size()) + " files from TrovBackup/" + stamp);
-  Line(cx, "  The files as they were before are in TrovBackup/" + undo);
+  for (const RestoredFile& file : restored) ReportLine(cx, "  Restored " + file.to);
+  for (const std::string& name : extra) ReportLine(cx, "  Removed " + name + ", which the backup does not hold");
+  ReportLine(cx, "  Restored " + std::to_string(restored.size()) + " files from TrovBackup/" + stamp);
+  ReportLine(cx, "  The files as they were before are in TrovBackup/" + undo);
   return 0;
 }
 

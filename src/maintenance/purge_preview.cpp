@@ -18,7 +18,7 @@
 namespace trov {
 namespace {
 
-void Line(Context& cx, const std::string& text = {}) { cx.m.screen.PrintLine(text); }
+void ReportLine(Context& cx, const std::string& text = {}) { cx.machine.screen.PrintLine(text); }
 
 std::string Count(std::int64_t n) { return NumberText(static_cast<long long>(n)); }
 
@@ -36,49 +36,49 @@ std::string PlayerLine(const DoomedPlayer& player, const char* rule) {
 }
 
 void OnlyWorkFiles(Context& cx, const std::string& why) {
-  Line(cx, "  " + why + ": the purge would delete no player");
-  Line(cx, "  and only remove Patch*.dat and Junk*.*");
-  Line(cx, "  Wipe: no");
+  ReportLine(cx, "  " + why + ": the purge would delete no player");
+  ReportLine(cx, "  and only remove Patch*.dat and Junk*.*");
+  ReportLine(cx, "  Wipe: no");
 }
 
 void ShowPlan(Context& cx, const PurgePlan& plan, const std::vector<MailCntlRecord>& index,
               float record_count) {
   if (!plan.doomed.empty()) {
-    Line(cx, "  Players it would delete:");
-    Line(cx, "   User  Name                             Last seen    Days  Rule");
+    ReportLine(cx, "  Players it would delete:");
+    ReportLine(cx, "   User  Name                             Last seen    Days  Rule");
     for (const DoomedPlayer& player : plan.doomed) {
-      Line(cx, PlayerLine(player, RuleName(player.verdict)));
+      ReportLine(cx, PlayerLine(player, RuleName(player.verdict)));
     }
-    Line(cx, "  (idle: away longer than the limit; visit: came, never played, away 10 days)");
+    ReportLine(cx, "  (idle: away longer than the limit; visit: came, never played, away 10 days)");
   }
   if (!plan.kept.empty()) {
-    Line(cx, "  Players it would keep, as the keep list names them:");
-    Line(cx, "   User  Name                             Last seen    Days  Rule");
-    for (const DoomedPlayer& player : plan.kept) Line(cx, PlayerLine(player, "kept"));
+    ReportLine(cx, "  Players it would keep, as the keep list names them:");
+    ReportLine(cx, "   User  Name                             Last seen    Days  Rule");
+    for (const DoomedPlayer& player : plan.kept) ReportLine(cx, PlayerLine(player, "kept"));
   }
   if (plan.DeletesEveryPlayer()) {
-    Line(cx, "  Refused: every player would go, so the unattended purge deletes no one,");
-    Line(cx, "  changes nothing and exits with status 1");
-    Line(cx, "  Letters that would go: 0");
-    Line(cx, "  Wipe: no");
-    Line(cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
+    ReportLine(cx, "  Refused: every player would go, so the unattended purge deletes no one,");
+    ReportLine(cx, "  changes nothing and exits with status 1");
+    ReportLine(cx, "  Letters that would go: 0");
+    ReportLine(cx, "  Wipe: no");
+    ReportLine(cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
     return;
   }
-  Line(cx, "  Letters that would go:" + Count(LettersOfDoomed(index, plan)));
-  Line(cx, "  Wipe: no");
-  Line(cx, " " + Count(plan.PlayersLeft()) + " Users Left in" + NumberText(record_count) +
+  ReportLine(cx, "  Letters that would go:" + Count(LettersOfDoomed(index, plan)));
+  ReportLine(cx, "  Wipe: no");
+  ReportLine(cx, " " + Count(plan.PlayersLeft()) + " Users Left in" + NumberText(record_count) +
                " Records");
 }
 
 }  // namespace
 
 int PreviewPurge(Context& cx, int idle_days) {
-  Files& files = cx.m.files;
-  Line(cx);
-  Line(cx, "  Dry run of the unattended purge: nothing is changed");
-  Line(cx, "  Players idle more than " + std::to_string(idle_days) + " days go; today is " +
-               cx.m.clock.Date());
-  Line(cx);
+  Files& files = cx.machine.files;
+  ReportLine(cx);
+  ReportLine(cx, "  Dry run of the unattended purge: nothing is changed");
+  ReportLine(cx, "  Players idle more than " + std::to_string(idle_days) + " days go; today is " +
+               cx.machine.clock.Date());
+  ReportLine(cx);
   // What would stop the purge stops its dry run.
   RefuseOversizedPlayerFiles(files);
   std::optional<std::string> log = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes);
@@ -99,24 +99,24 @@ int PreviewPurge(Context& cx, int idle_days) {
 
   PurgeRules rules;
   rules.idle_limit = static_cast<float>(idle_days);
-  rules.today = DayNumber(cx.m.clock.Date());
+  rules.today = DayNumber(cx.machine.clock.Date());
   std::int64_t players = std::count_if(records.begin(), records.end(),
                                        [](const UserRecord& r) { return r.Status == 1; });
   if (players < 1) {
-    Line(cx, "  No Users Found: the purge would delete Trov.Log, every *.dat file");
-    Line(cx, "  and TrovData\\Game*.dat");
-    Line(cx, "  Letters that would go:" + Count(LettersInUse(index)));
-    Line(cx, "  Wipe: yes");
+    ReportLine(cx, "  No Users Found: the purge would delete Trov.Log, every *.dat file");
+    ReportLine(cx, "  and TrovData\\Game*.dat");
+    ReportLine(cx, "  Letters that would go:" + Count(LettersInUse(index)));
+    ReportLine(cx, "  Wipe: yes");
     return 0;
   }
-  Line(cx, " " + Count(players) + " Users in" + NumberText(record_count) + " Records");
+  ReportLine(cx, " " + Count(players) + " Users in" + NumberText(record_count) + " Records");
   try {
     ReadPurgeRules(files, rules);
   } catch (const Failure& failure) {
     // One the purge could not read at all (too large, no regular file) stops the dry run too.
     if (failure.code() == error_code::kPathFileAccessError) throw;
-    Line(cx, "  Trov.CFG is missing or shorter than eight lines: the purge would stop");
-    Line(cx, "  with an error record before deleting anyone");
+    ReportLine(cx, "  Trov.CFG is missing or shorter than eight lines: the purge would stop");
+    ReportLine(cx, "  with an error record before deleting anyone");
     return 0;
   }
   ShowPlan(cx, PlanPurge(records, rules, ReadKeepList(files, cx.keep_names)), index,

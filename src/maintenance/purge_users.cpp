@@ -26,16 +26,16 @@
 namespace trov {
 namespace {
 
-void Line(Context& cx, std::string_view text = {}) { cx.m.screen.PrintLine(text); }
+void ReportLine(Context& cx, std::string_view text = {}) { cx.machine.screen.PrintLine(text); }
 
 // A fixed command line; what it would show on the screen goes into the report.
 void RunCommand(Context& cx, std::string_view command_line) {
   ShowScreenNow(cx);
-  CommandResult result = RunCommandLine(cx.m.files, command_line);
+  CommandResult result = RunCommandLine(cx.machine.files, command_line);
   std::string_view output = result.screen_output;
   while (!output.empty()) {
     size_t end = output.find("\r\n");
-    Line(cx, output.substr(0, end));
+    ReportLine(cx, output.substr(0, end));
     output = end == std::string_view::npos ? std::string_view{} : output.substr(end + 2);
   }
 }
@@ -45,9 +45,9 @@ float RecordQuotient(Files& files, int log_file) {
 }
 
 void KillAllUserData(Context& cx, const char* heading) {
-  Line(cx, heading);
+  ReportLine(cx, heading);
   ShowScreenNow(cx);
-  cx.m.files.Kill(kUserLogName);
+  cx.machine.files.Kill(kUserLogName);
   RunCommand(cx, "Del *.dat");
   RunCommand(cx, "Del TrovData\\Game*.dat");
 }
@@ -90,18 +90,18 @@ void BackUp(PurgeRun& run, BackupScope scope) {
   if (!run.backup.MakeOnce(scope)) return;
   run.outcome.backup_folder = run.backup.folder();
   if (run.unattended) {
-    run.cx.m.notices.Note("trovutil: the game's files as they were before this purge are in " +
+    run.cx.machine.notices.Note("trovutil: the game's files as they were before this purge are in " +
                           run.outcome.backup_folder);
   }
 }
 
 void CloseLog(PurgeRun& run) {
-  if (run.log_file) run.cx.m.files.Close(*run.log_file);
+  if (run.log_file) run.cx.machine.files.Close(*run.log_file);
   run.log_file.reset();
 }
 
 void ShowMissingLog(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintLineAt(8, 10, "  I tried; but was unable to locate the file => \"Trov.Log\"");
   screen.PrintLineAt(10, 10, "  But not to worry .......... The Trov program will create one");
   screen.PrintLineAt(12, 10, "                            the first time the door is executed!");
@@ -112,9 +112,9 @@ void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
   CloseLog(run);
   run.outcome.refused = true;
   run.outcome.letters_after = run.outcome.letters_before;
-  run.cx.m.notices.Note("trovutil: not purging: every one of the " + std::to_string(players) +
+  run.cx.machine.notices.Note("trovutil: not purging: every one of the " + std::to_string(players) +
                         " players would be deleted, which unattended is taken for a wrong clock "
-                        "(today is " + run.cx.m.clock.Date() +
+                        "(today is " + run.cx.machine.clock.Date() +
                         "); nothing was changed. Check the date, or purge from the menu.");
 }
 
@@ -127,7 +127,7 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
   // Only these deletions change the mail index until the loop ends.
   MailLetterMap letters;
   for (const DoomedPlayer& player : doomed) {
-    Line(cx, std::string(player.verdict == PurgeVerdict::kInactive
+    ReportLine(cx, std::string(player.verdict == PurgeVerdict::kInactive
                              ? "  Deleting Inactive User ... "
                              : "  Deleting Visiting User ... ") +
                  player.name + " ... after" + NumberText(player.idle_days));
@@ -135,8 +135,8 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
     DeletePlayersBelongings(cx, *run.log_file, player.record, letters);
     Delay(cx, 2);
   }
-  letters.FlushIndex(cx.m.files);
-  letters.CloseIndex(cx.m.files);
+  letters.FlushIndex(cx.machine.files);
+  letters.CloseIndex(cx.machine.files);
   for (const DoomedPlayer& player : doomed) {
     FreePlayerRecord(cx, *run.log_file, player.record);
     ++run.outcome.players_deleted;
@@ -149,22 +149,22 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
 void AfterDeletions(PurgeRun& run) {
   if (!run.log_file) return;  // called with the log open
   Context& cx = run.cx;
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   float record_count = RecordQuotient(files, *run.log_file);
   if (record_count < 1) return;
   std::int64_t user_count = UserCount(files, *run.log_file);
   run.outcome.players_left = user_count;
-  Line(cx);
+  ReportLine(cx);
   if (user_count < 1) {
     CloseLog(run);
     KillAllUserData(cx, "  No Users Left .... Killing all User Data Files");
     return;
   }
-  Line(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users Left in" +
+  ReportLine(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users Left in" +
                NumberText(record_count) + " Records");
-  Line(cx);
-  Line(cx, "  Starting User Log/Mail Record Compression");
-  Line(cx);
+  ReportLine(cx);
+  ReportLine(cx, "  Starting User Log/Mail Record Compression");
+  ReportLine(cx);
   Delay(cx, 2);
   CompressMail(cx);
 }
@@ -174,7 +174,7 @@ void AfterDeletions(PurgeRun& run) {
 void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   if (!run.log_file) return;  // called with the log open
   Context& cx = run.cx;
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   float record_count = RecordQuotient(files, *run.log_file);
   if (record_count < 1) return;
   std::int64_t user_count = UserCount(files, *run.log_file);
@@ -188,13 +188,13 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
     KillAllUserData(cx, "  No Users Found .... Killing all User Data Files");
     return;
   }
-  Line(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users in" +
+  ReportLine(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users in" +
                NumberText(record_count) + " Records");
-  Line(cx);
+  ReportLine(cx);
   PurgeRules rules;
   ReadPurgeRules(files, rules);
   rules.idle_limit = idle_limit;
-  rules.today = DayNumber(cx.m.clock.Date());
+  rules.today = DayNumber(cx.machine.clock.Date());
   PurgePlan plan =
       PlanPurge(ReadWholeLog(files, *run.log_file, static_cast<std::int64_t>(record_count)), rules,
                 ReadKeepList(files, cx.keep_names));
@@ -215,13 +215,13 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
 
 void ClearWorkFiles(PurgeRun& run) {
   Context& cx = run.cx;
-  Line(cx);
-  Line(cx, "  Starting DOS Delete of Trash .. Patch*.dat & Junk*.*");
-  Line(cx);
+  ReportLine(cx);
+  ReportLine(cx, "  Starting DOS Delete of Trash .. Patch*.dat & Junk*.*");
+  ReportLine(cx);
   CloseLog(run);
   RunCommand(cx, "del Patch*.dat");
   RunCommand(cx, "Del Junk*.*");
-  run.outcome.letters_after = LettersInUse(MailIndex(cx.m.files));
+  run.outcome.letters_after = LettersInUse(MailIndex(cx.machine.files));
 }
 
 }  // namespace
@@ -231,11 +231,11 @@ void PurgeUsers(Context& cx) {
     RunUnattendedPurge(cx);
     return;
   }
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Clear();
-  Line(cx);
-  Line(cx, "  Delete Users that have not called in a certain # of days.");
-  Line(cx, "    Input 0 to simply quit");
+  ReportLine(cx);
+  ReportLine(cx, "  Delete Users that have not called in a certain # of days.");
+  ReportLine(cx, "    Input 0 to simply quit");
   screen.Print("    Idle days before deletion is => ");
   float idle_limit = InputNumber(cx);
   if (idle_limit < 1) return;
@@ -246,21 +246,21 @@ void PurgeUsers(Context& cx) {
 }
 
 void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutcome& outcome) {
-  Line(cx);
-  Line(cx, "  => Trov Utility ... Automatic Clean Up Executing <=");
-  Line(cx);
+  ReportLine(cx);
+  ReportLine(cx, "  => Trov Utility ... Automatic Clean Up Executing <=");
+  ReportLine(cx);
   // Before the first write: a link of another account the run would have to
   // follow stops it with nothing changed.
-  RefuseForeignLinks(cx.m.files, {"", "TrovData", "TrovBackup"});
-  PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.m.files, cx.m.clock, cx.m.notices),
+  RefuseForeignLinks(cx.machine.files, {"", "TrovData", "TrovBackup"});
+  PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.machine.files, cx.machine.clock, cx.machine.notices),
                std::nullopt};
   // Before the look at Trov.Log, which deletes an empty one.
-  RefuseUnusableDataFiles(cx.m.files);
-  RefuseAfterStoppedRestore(cx.m.files);
+  RefuseUnusableDataFiles(cx.machine.files);
+  RefuseAfterStoppedRestore(cx.machine.files);
   if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);
   } else {
-    run.log_file = OpenUserLog(cx.m.files);
+    run.log_file = OpenUserLog(cx.machine.files);
     PurgeFromOpenLog(run, idle_limit);
   }
   if (outcome.refused) {
@@ -268,12 +268,12 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
     return;
   }
   ClearWorkFiles(run);
-  Line(cx);
-  Line(cx, "  => Trov Automatic Clean Up Utility Finished <=");
-  Line(cx);
+  ReportLine(cx);
+  ReportLine(cx, "  => Trov Automatic Clean Up Utility Finished <=");
+  ReportLine(cx);
   cx.state.AutoMode = 0;
   Delay(cx, 5);
-  cx.m.screen.Clear();
+  cx.machine.screen.Clear();
 }
 
 }  // namespace trov

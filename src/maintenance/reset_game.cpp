@@ -47,11 +47,11 @@ void Wipe(Files& files) {
 }  // namespace
 
 int ResetGame(Context& cx, ResetSummary* summary) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   ResetSummary done;
   done.game_directory = AbsoluteFolder(files.root());
   auto finish = [&](int exit_status) {
-    cx.m.notices.SystemLog(ResetLogLine(done, exit_status), exit_status != 0);
+    cx.machine.notices.SystemLog(ResetLogLine(done, exit_status), exit_status != 0);
     if (summary) *summary = done;
   };
   try {
@@ -60,10 +60,10 @@ int ResetGame(Context& cx, ResetSummary* summary) {
     RefuseForeignLinks(files, {"", "TrovData", "TrovBackup"});
     RefuseUnusableDataFiles(files);
     CountWhatGoes(files, done);
-    PurgeBackup backup(files, cx.m.clock, cx.m.notices);
+    PurgeBackup backup(files, cx.machine.clock, cx.machine.notices);
     backup.MakeOnce(BackupScope::kEveryDat);
     done.backup_folder = backup.folder();
-    cx.m.notices.Note("trovutil: the game's files as they were before this reset are in " +
+    cx.machine.notices.Note("trovutil: the game's files as they were before this reset are in " +
                       done.backup_folder);
     Wipe(files);
   } catch (const Failure&) {

@@ -38,18 +38,18 @@ PurgeSummary SummaryOf(const std::string& directory, const std::string& date,
 }  // namespace
 
 int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
-  std::string directory = GameDirectory(cx.m.files);
+  std::string directory = GameDirectory(cx.machine.files);
   int idle_days = cx.unattended_idle_days;
-  const std::string date = cx.m.clock.Date();
-  cx.m.notices.Note("trovutil: unattended purge of " + directory + " on " + date + " at " +
-                    cx.m.clock.Time() + ", idle limit " + std::to_string(idle_days) + " days");
+  const std::string date = cx.machine.clock.Date();
+  cx.machine.notices.Note("trovutil: unattended purge of " + directory + " on " + date + " at " +
+                    cx.machine.clock.Time() + ", idle limit " + std::to_string(idle_days) + " days");
   cx.state.AutoMode = 1;
-  cx.m.screen.Clear();
+  cx.machine.screen.Clear();
   PurgeOutcome outcome;
   int status = 0;
   auto finish = [&](int exit_status) {
     PurgeSummary done = SummaryOf(directory, date, outcome);
-    LogUnattendedRun(cx.m.notices, done, exit_status);
+    LogUnattendedRun(cx.machine.notices, done, exit_status);
     if (summary) *summary = done;
   };
   try {
@@ -66,8 +66,8 @@ int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
   }
   if (outcome.refused) status = kExitPurgeRefused;
   // A report lost on the way is a failed run, which the log line says too.
-  cx.m.display.Present(cx.m.screen);
-  if (!cx.m.display.OutputFailure().empty()) status = kExitReportLost;
+  cx.machine.display.Present(cx.machine.screen);
+  if (!cx.machine.display.OutputFailure().empty()) status = kExitReportLost;
   finish(status);
   return status;
 }

@@ -138,7 +138,7 @@ void AddLetterRows(std::string_view index, std::string_view mail_text, bool all,
 }
 
 std::string ExportGame(Context& cx, ExportKind kind, ExportFormat format, bool all) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   const bool players = kind == ExportKind::kPlayers;
   const ExportRow shape = players ? PlayerRow(0, UserRecord{}) : LetterRow(0, MailCntlRecord{}, {});
   JsonWriter json;

@@ -21,9 +21,9 @@ std::string FirstLine(const std::string& text) {
 }  // namespace
 
 ScoreBoard ReadScoreBoard(Context& cx, int top) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   ScoreBoard board;
-  board.date = cx.m.clock.Date();
+  board.date = cx.machine.clock.Date();
   if (std::optional<std::string> config = ReadFileIfAny(files, kConfigFileName, kMaxConfigBytes)) {
     board.bbs_name = FirstLine(*config);
   }
@@ -35,7 +35,7 @@ ScoreBoard ReadScoreBoard(Context& cx, int top) {
 
 void WriteBulletin(Context& cx, const std::string& folder, int top) {
   ScoreBoard board = ReadScoreBoard(cx, top);
-  Files out(cx.m.files.host(), folder);
+  Files out(cx.machine.files.host(), folder);
   ReplaceFileWhole(out, "TROVSCOR.ANS", AnsBulletin(board));
   ReplaceFileWhole(out, "TROVSCOR.ASC", AscBulletin(board));
   ReplaceFileWhole(out, "TROVSCOR.UTF8ANS", Utf8AnsBulletin(board));

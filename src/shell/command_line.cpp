@@ -54,7 +54,7 @@ CommandLine UsageError(const std::string& what) {
   return result;
 }
 
-CommandLine Only(CommandLineRequest request) {
+CommandLine RequestAlone(CommandLineRequest request) {
   CommandLine result;
   result.request = request;
   return result;
@@ -128,9 +128,9 @@ std::optional<CommandLine> TakeOption(int got, const std::string& element, Gathe
   CommandLine& result = g.result;
   switch (got) {
     case kHelpOption:
-      return Only(CommandLineRequest::kHelp);
+      return RequestAlone(CommandLineRequest::kHelp);
     case kVersionOption:
-      return Only(CommandLineRequest::kVersion);
+      return RequestAlone(CommandLineRequest::kVersion);
     case kDirectoryOption:
       if (*optarg == '\0') return UsageError("-C wants the game's directory");
       result.directory = optarg;
@@ -210,7 +210,7 @@ std::optional<CommandLine> TakeOption(int got, const std::string& element, Gathe
       return UsageError("option '" + OptionAsTyped(element, optopt) + "' wants a value");
     case '?':
       // glibc reports the character itself for an unknown short option.
-      if (optopt == '?' && !element.starts_with("--")) return Only(CommandLineRequest::kHelp);
+      if (optopt == '?' && !element.starts_with("--")) return RequestAlone(CommandLineRequest::kHelp);
       if (element.starts_with("--") && element.find('=') != std::string::npos && optopt != 0) {
         return UsageError("option '" + OptionAsTyped(element, 0) + "' takes no value");
       }
@@ -243,7 +243,7 @@ std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Ga
       continue;
     }
     if (options_ended || !element.starts_with("-")) {
-      if (IsDosHelp(element)) return Only(CommandLineRequest::kHelp);
+      if (IsDosHelp(element)) return RequestAlone(CommandLineRequest::kHelp);
       g.words.push_back(element);
       ++optind;
       continue;

@@ -77,7 +77,7 @@ std::string NotFiledLine(const std::string& because) {
 }
 
 ErrorRecord WriteErrorRecord(Context& cx, const Failure& failure) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   try {
     files.CloseAll();
   } catch (const Failure&) {
@@ -86,10 +86,10 @@ ErrorRecord WriteErrorRecord(Context& cx, const Failure& failure) {
   }
   ErrorRecord record;
   record.lines = ErrorRecordLines(cx.state, failure.code(), failure.location(),
-                                  cx.m.clock.Date(), cx.m.clock.Time());
+                                  cx.machine.clock.Date(), cx.machine.clock.Time());
   std::string text;
   for (const std::string& line : record.lines) {
-    cx.m.screen.PrintLine(line);
+    cx.machine.screen.PrintLine(line);
     text += line + "\r\n";
   }
   try {
@@ -103,7 +103,7 @@ ErrorRecord WriteErrorRecord(Context& cx, const Failure& failure) {
       files.CloseAll();
     } catch (const Failure&) {
     }
-    cx.m.screen.PrintLine(NotFiledLine(record.not_filed_because));
+    cx.machine.screen.PrintLine(NotFiledLine(record.not_filed_because));
   }
   return record;
 }

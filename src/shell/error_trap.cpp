@@ -17,7 +17,7 @@ void RecordFailure(Context& cx, const Failure& failure, bool repeat_record, Trap
   try {
     ErrorRecord record = WriteErrorRecord(cx, failure);
     out.record_written = record.not_filed_because.empty();
-    cx.m.display.Present(cx.m.screen);
+    cx.machine.display.Present(cx.machine.screen);
     // A record that is in no file goes to standard error whatever the screen was.
     if (repeat_record || !out.record_written) {
       for (const std::string& line : record.lines) out.for_stderr += Cp437ToUtf8(line) + "\n";
@@ -29,7 +29,7 @@ void RecordFailure(Context& cx, const Failure& failure, bool repeat_record, Trap
     }
   } catch (const std::exception& second) {
     try {
-      cx.m.files.CloseAll();
+      cx.machine.files.CloseAll();
     } catch (const Failure&) {
     }
     out.for_stderr += std::string("trovutil: the error record could not be written: ") +
@@ -50,7 +50,7 @@ TrapOutcome RunUnderErrorTrap(Context& cx, const std::function<void()>& run, boo
     RecordFailure(cx, failure, repeat_record, out);
   } catch (const Interrupted& interrupted) {
     try {
-      cx.m.files.CloseAll();
+      cx.machine.files.CloseAll();
     } catch (const Failure&) {
     }
     out.status = 128 + interrupted.signal_number();

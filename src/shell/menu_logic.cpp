@@ -66,7 +66,7 @@ void DrawMenu(Screen& screen) {
 
 MainMenuChoice MenuLogic(Context& cx) {
   Announce(cx, "TrovUtil", "MenuLogic Sub", 0);
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   DrawMenu(screen);
   const MenuEntry* chosen = nullptr;
   while (chosen == nullptr) chosen = FindEntry(UpperKey(WaitKey(cx)));

@@ -47,13 +47,13 @@ const std::array<std::string_view, 26> kTuneSections = {
 void MusicStep(Context& cx) {
   if (cx.state.MusicStepNo == 0) {
     BMusic(cx, cx.state.MusicStepNo);
-    cx.m.speaker.ArmTrigger(kQueueLowLimit);
+    cx.machine.speaker.ArmTrigger(kQueueLowLimit);
     cx.queue_low_routine = MusicStep;
-    cx.m.speaker.SetTriggerEnabled(true);
+    cx.machine.speaker.SetTriggerEnabled(true);
     return;
   }
   if (cx.state.MusicStepNo > 26) {
-    cx.m.speaker.SetTriggerEnabled(false);
+    cx.machine.speaker.SetTriggerEnabled(false);
     return;
   }
   BMusic(cx, cx.state.MusicStepNo);
@@ -66,7 +66,7 @@ void BMusic(Context& cx, float& step) {
   if (cx.state.MusicCount > 26) return;
   std::string music = "MB";
   music += kTuneSections[static_cast<size_t>(cx.state.MusicCount - 1)];
-  cx.m.speaker.PlayBackground(music);
+  cx.machine.speaker.PlayBackground(music);
 }
 
 }  // namespace trov

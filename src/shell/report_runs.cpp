@@ -21,7 +21,7 @@ namespace {
 // The shell refuses a folder that is no game's before it takes the lock;
 // this is the same test for a caller that comes here another way.
 bool InAGame(Context& cx) {
-  if (HoldsGameFiles(cx.m.files)) return true;
+  if (HoldsGameFiles(cx.machine.files)) return true;
   WriteStderrLine("trovutil: this folder holds no Trov.Log or Trov.CFG: not a game directory");
   return false;
 }

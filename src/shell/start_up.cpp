@@ -20,15 +20,15 @@ namespace trov {
 namespace {
 
 void ShowSysopMail(Context& cx) {
-  int log_file = OpenUserLog(cx.m.files);
+  int log_file = OpenUserLog(cx.machine.files);
   ReadUserMail(cx, log_file, cx.state.SysopNumber);
-  cx.m.files.Close(log_file);
+  cx.machine.files.Close(log_file);
 }
 
 }  // namespace
 
 RunOutcome StartProgram(Context& cx, bool unattended) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.SetColor(15, 4);
   screen.Clear();
   if (unattended) {
@@ -37,7 +37,7 @@ RunOutcome StartProgram(Context& cx, bool unattended) {
   }
   cx.state.AutoMode = 0;
   // The sign-on writes the log before the sysop's mail is read.
-  RefuseOversizedPlayerFiles(cx.m.files);
+  RefuseOversizedPlayerFiles(cx.machine.files);
   SysopSignOn(cx);
   MusicStep(cx);
   Welcome(cx);
@@ -50,7 +50,7 @@ void MainLoop(Context& cx) {
   while (true) {
     switch (MenuLogic(cx)) {
       case MainMenuChoice::kQuit:
-        cx.m.screen.Clear();
+        cx.machine.screen.Clear();
         return;
       case MainMenuChoice::kShowConfiguration:
         ViewTrov(cx);

@@ -25,7 +25,7 @@ bool IsSysopRecord(const UserRecord& user) {
 }  // namespace
 
 void SysopSignOn(Context& cx) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   int log_file = OpenUserLog(files);
   std::int64_t count = RoundedRecordCount(files, log_file);
 
@@ -48,8 +48,8 @@ void SysopSignOn(Context& cx) {
 
   UserRecord user = ReadUser(files, log_file, sysop);
   user.UserName = FixedWidth("SYSOP", 31);
-  user.LastDate = cx.m.clock.Date();
-  user.LastTime = cx.m.clock.Time();
+  user.LastDate = cx.machine.clock.Date();
+  user.LastTime = cx.machine.clock.Time();
   user.MinutesRan = 0;
   user.Cloaked = 1;
   cx.state.SysopMailWaiting = user.MailWaiting;

@@ -68,7 +68,7 @@ std::string DisplayLine(int line, const std::string& data) {
 }
 
 void ShowShortFileWarning(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   HitAnyKey(cx, 0, 0);
   screen.Clear();
   screen.Locate(10, 10);
@@ -83,7 +83,7 @@ void ShowShortFileWarning(Context& cx) {
 
 void ViewTrov(Context& cx) {
   Announce(cx, "TrovUtil", "ViewTrov Sub", 0);
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   if (FileExists(cx, kConfigFileName) == 0) {
     screen.Print("I can not locate the trov configuration file named ");
     screen.PrintLine(kConfigFileName);
@@ -91,7 +91,7 @@ void ViewTrov(Context& cx) {
     return;
   }
   screen.Clear();
-  std::vector<std::string> lines = ReadConfigLines(cx.m.files);
+  std::vector<std::string> lines = ReadConfigLines(cx.machine.files);
   screen.Locate(2, 1);
   screen.PrintLine(std::string(" Column #1 ") + kDownArrow);
   screen.Locate(1, 15);

@@ -34,7 +34,7 @@ constexpr const char* kBanner[] = {
 void Welcome(Context& cx) {
   Announce(cx, "TrovUtil", "Welcome Sub", 0);
   // Drawn over whatever the start-up left; the shell cleared the screen then.
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Locate(2, 1);
   for (const char* line : kBanner) screen.PrintLine(line);
   HitAnyKey(cx, 24, 26);

@@ -71,11 +71,11 @@ std::optional<int> ItemNumber(const std::string& answer) {
 }  // namespace
 
 void EditInventory(Context& cx, int log_file, const std::int64_t current_user) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   while (true) {
     UserRecord user = ReadUser(files, log_file, current_user);
     std::string switches = user.Inventory;
-    DrawList(cx.m.screen, user);
+    DrawList(cx.machine.screen, user);
     std::string answer = Trim(UpperCase(InputText(cx)));
     if (answer == "Q") return;
     if (answer == "F") {

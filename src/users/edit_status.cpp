@@ -73,8 +73,8 @@ char MenuKey(Context& cx) {
 
 // Asks for the field's new value; true when, before rounding, it lies in range.
 bool AskNumber(Context& cx, const NumberField& field, double& value) {
-  cx.m.screen.Locate(field.row, kMenuColumn);
-  cx.m.screen.Print(field.prompt);
+  cx.machine.screen.Locate(field.row, kMenuColumn);
+  cx.machine.screen.Print(field.prompt);
   value = InputNumber(cx);
   return value >= field.lowest && value <= field.highest;
 }
@@ -88,8 +88,8 @@ void SetCash(UserRecord& user, double new_cash) {
 }
 
 std::int16_t AskCloaked(Context& cx) {
-  cx.m.screen.Locate(13, kMenuColumn);
-  cx.m.screen.Print("..... Cloaked <Yes/No> ? ");
+  cx.machine.screen.Locate(13, kMenuColumn);
+  cx.machine.screen.Print("..... Cloaked <Yes/No> ? ");
   while (true) {
     std::string key = UpperKey(WaitKey(cx));
     if (key == "Y") return 1;
@@ -100,8 +100,8 @@ std::int16_t AskCloaked(Context& cx) {
 }  // namespace
 
 void EditStatus(Context& cx, int log_file, std::int64_t& current_user) {
-  Files& files = cx.m.files;
-  Screen& screen = cx.m.screen;
+  Files& files = cx.machine.files;
+  Screen& screen = cx.machine.screen;
   while (true) {
     ShowUserStatus(cx, log_file, current_user);
     if (current_user == 0) return;

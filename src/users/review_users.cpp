@@ -44,7 +44,7 @@ constexpr LetterCode kLetterCodes[] = {{'S', '9'}, {'R', '5'}, {'Q', '0'}, {'M',
                                        {'N', '2'}, {'Z', '7'}};
 
 void ShowMissingLog(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintLineAt(8, 10, "I tried; but was unable to locate the file => \"Trov.Log\"");
   screen.PrintLineAt(10, 10, "But not to worry .......... The Trov program will create one");
   screen.PrintLineAt(12, 10, "                            the first time the door is executed!");
@@ -59,7 +59,7 @@ void StepForward(std::int64_t record_count, std::int64_t& current_user) {
 
 void DisplayTrov(Context& cx, int log_file, const std::int64_t current_user) {
   ShowPlayerView(cx, log_file, current_user);
-  UserRecord user = ReadUser(cx.m.files, log_file, current_user);
+  UserRecord user = ReadUser(cx.machine.files, log_file, current_user);
   ViewLevel(cx, static_cast<float>(user.Level));
 }
 
@@ -75,7 +75,7 @@ void StepBack(Files& files, int log_file, std::int64_t& current_user) {
 }
 
 ReviewChoice ReviewMenu(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Locate(3, kMenuColumn);
   screen.PrintLine("=> Review Options <=");
   for (const MenuLine& line : kMenu) {
@@ -99,8 +99,8 @@ ReviewChoice ReviewMenu(Context& cx) {
 }
 
 void ReviewUsers(Context& cx) {
-  Files& files = cx.m.files;
-  cx.m.screen.Clear();
+  Files& files = cx.machine.files;
+  cx.machine.screen.Clear();
   if (FileExists(cx, kUserLogName) == 0) {
     ShowMissingLog(cx);
     return;

@@ -53,8 +53,8 @@ std::string SwitchGroups(const std::string& inventory) {
 }
 
 void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placing& placing) {
-  Screen& screen = cx.m.screen;
-  float days = DaysBetween(user.LastDate, cx.m.clock.Date());
+  Screen& screen = cx.machine.screen;
+  float days = DaysBetween(user.LastDate, cx.machine.clock.Date());
   screen.Clear();
   screen.PrintLineAt(1, 20, "Sysop's Review of User's Trov Status");
   screen.PrintLineAt(2, 30,
@@ -95,7 +95,7 @@ void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placin
 }  // namespace
 
 void ShowUserStatus(Context& cx, int log_file, std::int64_t& current_user) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   std::int64_t record_count = RecordCount(files, log_file);
   if (current_user > record_count) current_user = 1;
   Placing placing = PlaceNextPlayer(files, log_file, record_count, current_user);

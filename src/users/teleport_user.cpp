@@ -21,7 +21,7 @@ constexpr int kLandingRecord = 2;
 
 // Asks the question; true when the sysop answers Y.
 bool OrderConfirmed(Context& cx, const std::string& name) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Clear();
   screen.PrintLineAt(4, 3, "Thaddo here Captain!");
   screen.PrintLineAt(6, 8, "Reguarding your teleport order for: " + name);
@@ -36,7 +36,7 @@ bool OrderConfirmed(Context& cx, const std::string& name) {
 }
 
 void CancelOrder(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintLineAt(16, 8, "Good point Thaddo; cancell my teleport order and get");
   screen.PrintLineAt(17, 8, "someone in engineering working on the transporter!");
   screen.PrintLineAt(19, 38, "Vorne Out!");
@@ -44,7 +44,7 @@ void CancelOrder(Context& cx) {
 }
 
 float AskTargetLevel(Context& cx) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintLineAt(16, 8, "I want that turkey off my ship now Thaddo!  If he's");
   screen.PrintLineAt(17, 8, "got any luck left maybe he will learn to survive on");
   screen.PrintAt(18, 8, "the planet Trov.  Send him down to level => ");
@@ -55,7 +55,7 @@ float AskTargetLevel(Context& cx) {
 }
 
 void ReportMissingLevel(Context& cx, const std::string& file_name) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintLineAt(6, 3, "Thaddo here again captain");
   screen.PrintLineAt(8, 8, "I was unable to carry out your orders as that level of");
   screen.PrintLineAt(9, 8, "the trov has not been constructed yet!  Standing by for");
@@ -88,7 +88,7 @@ LevelGrid ReadGrid(Files& files, const std::string& file_name) {
 
 void ShowCoordinates(Context& cx, const std::string& name, const std::string& file_name,
                      const std::string& level_text, const Landing& landing) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.PrintLineAt(6, 3, "Ok Gentlemen, you heard the Captains orders!");
   screen.PrintLineAt(8, 8, "Standby to Teleport " + name + " on my command.");
   screen.PrintLineAt(9, 8, "Set your transporter coordinates as follows:");
@@ -102,7 +102,7 @@ void ShowCoordinates(Context& cx, const std::string& name, const std::string& fi
 }  // namespace
 
 void TeleportUser(Context& cx, int log_file, const std::int64_t current_user) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   UserRecord user = ReadUser(files, log_file, current_user);
   std::string name = TrimRight(user.UserName);
   if (!OrderConfirmed(cx, name)) {
@@ -111,7 +111,7 @@ void TeleportUser(Context& cx, int log_file, const std::int64_t current_user) {
   }
   float level = AskTargetLevel(cx);
 
-  cx.m.screen.Clear();
+  cx.machine.screen.Clear();
   // Only whole levels name level files: a level typed with a fraction is
   // reported missing without asking the file layer, which would refuse a
   // name such as Trov2.5.dat.

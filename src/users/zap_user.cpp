@@ -15,7 +15,7 @@ namespace {
 
 // The sysop's yes, in either case; any other key keeps the player.
 bool SysopSaysZap(Context& cx, const std::string& name) {
-  Screen& screen = cx.m.screen;
+  Screen& screen = cx.machine.screen;
   screen.Clear();
   screen.Locate(10, 10);
   screen.Print("I am about to make  \" " + name + " \"  history.");
@@ -40,13 +40,13 @@ namespace {
 // way. Without a TrovData folder there is no memory file, as for a player who
 // has none.
 void DeleteMemoryFile(Context& cx, std::int64_t record) {
-  cx.m.files.KillIfPresent(MemoryFileName(record, MemoryNameForm::kZap));
+  cx.machine.files.KillIfPresent(MemoryFileName(record, MemoryNameForm::kZap));
 }
 
 }  // namespace
 
 void ZapUser(Context& cx, int log_file, const std::int64_t record) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   std::string name = TrimRight(ReadUser(files, log_file, record).UserName);
   if (cx.state.AutoMode != 1) {
     if (!SysopSaysZap(cx, name)) return;
@@ -71,7 +71,7 @@ void DeletePlayersBelongings(Context& cx, int log_file, std::int64_t record,
 }
 
 void FreePlayerRecord(Context& cx, int log_file, std::int64_t record) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   UserRecord user = ReadUser(files, log_file, record);
   user.Status = 0;
   WriteUser(files, log_file, record, user);

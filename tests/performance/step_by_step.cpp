@@ -43,7 +43,7 @@ void CopyRecords(Files& files, int source, std::int64_t records) {
 }  // namespace
 
 void StepByStepDeleteUserMail(Context& cx, std::int64_t user, int log_file) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   if (!files.Exists("MailCntl.Dat")) return;
   int index = OpenMailIndex(files, "MailCntl.Dat");
   std::int64_t records = MailRecordCount(files, index);
@@ -68,7 +68,7 @@ void StepByStepDeleteUserMail(Context& cx, std::int64_t user, int log_file) {
 }
 
 void StepByStepSendToAll(Context& cx, const ComposedLetter& letter) {
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   int log_file = OpenUserLog(files);
   std::int64_t players = RecordCount(files, log_file);
   for (std::int64_t user = 1; user <= players; ++user) {
@@ -88,7 +88,7 @@ void StepByStepSendToAll(Context& cx, const ComposedLetter& letter) {
     copy.to_user = user;
     copy.from_name = "SYSOP";
     copy.to_name = std::string(kAllPlayers);
-    copy.sent_date = cx.m.clock.Date();
+    copy.sent_date = cx.machine.clock.Date();
     copy.topic = letter.topic;
     copy.lines = letter.lines;
     WriteLetter(files, slot, copy);
@@ -98,8 +98,8 @@ void StepByStepSendToAll(Context& cx, const ComposedLetter& letter) {
 }
 
 void StepByStepCompressMail(Context& cx) {
-  Files& files = cx.m.files;
-  cx.m.screen.PrintLine("  Compress Mail File(s)");
+  Files& files = cx.machine.files;
+  cx.machine.screen.PrintLine("  Compress Mail File(s)");
   if (FileExists(cx, "Mailcntl.dat") == 0) return;
   int index = OpenMailIndex(files);
   std::int64_t records = MailRecordCount(files, index);
@@ -148,9 +148,9 @@ void StepByStepCompressMail(Context& cx) {
 
 StepByStepPlacing StepByStepCountPlayers(Context& cx, int log_file, std::int64_t record) {
   StepByStepPlacing placing;
-  std::int64_t records = RecordCount(cx.m.files, log_file);
+  std::int64_t records = RecordCount(cx.machine.files, log_file);
   for (std::int64_t r = 1; r <= records; ++r) {
-    if (ReadUser(cx.m.files, log_file, r).Status != 1) continue;
+    if (ReadUser(cx.machine.files, log_file, r).Status != 1) continue;
     ++placing.players;
     if (r == record) placing.position = placing.players;
   }
@@ -169,7 +169,7 @@ std::string Folded(std::string name) {
 
 void StepByStepZap(Context& cx, int log_file, std::int64_t record) {
   namespace fs = std::filesystem;
-  Files& files = cx.m.files;
+  Files& files = cx.machine.files;
   StepByStepDeleteUserMail(cx, record, log_file);
   const std::string wanted = Folded("Game" + std::to_string(record) + ".dat");
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(files.root()) / "TrovData")) {
@@ -192,10 +192,10 @@ void StepByStepStepBack(Context& cx, int log_file, std::int64_t& current_user) {
     }
     --current_user;
     if (current_user > 1) {
-      if (ReadUser(cx.m.files, log_file, current_user).Status == 1) return;
+      if (ReadUser(cx.machine.files, log_file, current_user).Status == 1) return;
     } else {
       ++wraps;
-      current_user = RecordCount(cx.m.files, log_file) + 1;
+      current_user = RecordCount(cx.machine.files, log_file) + 1;
     }
   }
 }
@@ -204,10 +204,10 @@ std::int64_t StepByStepRecordShown(Context& cx, int log_file, std::int64_t curre
   // Nothing writes the log during the walk, so one count stands for the count
   // the display makes at every step.
   if (StepByStepCountPlayers(cx, log_file, 1).players < 1) return 0;
-  std::int64_t records = RecordCount(cx.m.files, log_file);
+  std::int64_t records = RecordCount(cx.machine.files, log_file);
   while (true) {
     if (current_user > records) current_user = 1;
-    if (ReadUser(cx.m.files, log_file, current_user).Status == 1) return current_user;
+    if (ReadUser(cx.machine.files, log_file, current_user).Status == 1) return current_user;
     ++current_user;
     if (current_user > records) current_user = 1;
   }

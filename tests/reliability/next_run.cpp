@@ -47,7 +47,7 @@ NextRun PurgedAgain(const FileTree& stopped, bool everyone_seen_today) {
     std::string content = bytes;
     if (name == "Trov.Log" && everyone_seen_today) {
       for (size_t at = 0; at + 115 <= content.size(); at += 115) {
-        content.replace(at + 33, 10, tm.cx.m.clock.Date());
+        content.replace(at + 33, 10, tm.cx.machine.clock.Date());
       }
     }
     has_config = has_config || Lower(name) == "trov.cfg";
