@@ -10,12 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
-#include "support/game_generator.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "levels/make_trov.h"
@@ -23,10 +22,11 @@
 #include "mail/compress_mail.h"
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
+#include "maintenance/purge_users.h"
 #include "performance/listing_lookup.h"
 #include "reports/game_export.h"
 #include "reports/write_bulletin.h"
-#include "maintenance/purge_users.h"
+#include "support/game_generator.h"
 #include "support/test_machine.h"
 #include "users/review_users.h"
 #include "users/show_user_status.h"
@@ -111,7 +111,8 @@ Templates& TheTemplates() {
 
 std::unique_ptr<TestMachine> MachineOn(const fs::path& game) {
   auto tm = std::make_unique<TestMachine>();
-  fs::copy(game, tm->dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(game, tm->dir.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   tm->cx.state.SysopNumber = 1;
   return tm;
 }
@@ -317,10 +318,14 @@ BENCHMARK(BM_Purge)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_PurgeOtherSpelling)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_PurgeThirdWithoutMemoryFile)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_LookupOtherSpelling)->Apply(Sizes);
-BENCHMARK(BM_LookupOtherSpellingByListing)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupOtherSpellingByListing)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Converter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Viewer)->Unit(benchmark::kMillisecond);
-
 
 // ---- Records in runs: the walks over free log records, and the bytes the
 // compaction and sending to all write, beside the floor of writing them once.

@@ -30,13 +30,26 @@ int main(int argc, char** argv) {
   trov::bench::GameShape shape;
   for (int option; (option = getopt(argc, argv, "e:m:i:r:x:t:")) != -1;) {
     switch (option) {
-      case 'e': shape.memory_extension = optarg; break;
-      case 'm': shape.without_memory_pct = std::atoi(optarg); break;
-      case 'i': shape.idle_pct = std::atoi(optarg); break;
-      case 'r': shape.free_records_pct = std::atoi(optarg); break;
-      case 'x': shape.foreign_pct = std::atoi(optarg); break;
-      case 't': shape.today = optarg; break;
-      default: return Usage();
+      case 'e':
+        shape.memory_extension = optarg;
+        break;
+      case 'm':
+        shape.without_memory_pct = std::atoi(optarg);
+        break;
+      case 'i':
+        shape.idle_pct = std::atoi(optarg);
+        break;
+      case 'r':
+        shape.free_records_pct = std::atoi(optarg);
+        break;
+      case 'x':
+        shape.foreign_pct = std::atoi(optarg);
+        break;
+      case 't':
+        shape.today = optarg;
+        break;
+      default:
+        return Usage();
     }
   }
   int left = argc - optind;

@@ -1,7 +1,7 @@
 // Numeric and text line input over any key stream, and the two answer rules
 // over any line.
-#include "fuzz_support.h"
 #include "console/line_input.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace trov;

@@ -12,8 +12,7 @@
 namespace trov {
 
 inline constexpr int kMaxAnswerLength = 255;
-inline constexpr std::string_view kNotANumberNotice =
-    "That is not a number: please type it again.";
+inline constexpr std::string_view kNotANumberNotice = "That is not a number: please type it again.";
 inline constexpr std::string_view kOneAnswerNotice =
     "One answer only, please (put it in double quotes if it holds a comma).";
 

@@ -1,9 +1,9 @@
 #include "data/level_file.h"
 
+#include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/record_bytes.h"
 #include "platform/failure.h"
-#include "console/number_text.h"
 
 namespace trov {
 namespace {
@@ -65,9 +65,12 @@ std::string EncodeLevelRow(const LevelRowRecord& r) {
 std::string LevelFileName(float level, LevelNameForm form) {
   std::string digits = LevelDigits(level);
   switch (form) {
-    case LevelNameForm::kConverter: return "TrovData\\Trov" + digits + ".DAT";
-    case LevelNameForm::kViewer: return "TrovData\\TROV" + digits + ".DAT";
-    case LevelNameForm::kTeleport: return "TrovData\\Trov" + digits + ".dat";
+    case LevelNameForm::kConverter:
+      return "TrovData\\Trov" + digits + ".DAT";
+    case LevelNameForm::kViewer:
+      return "TrovData\\TROV" + digits + ".DAT";
+    case LevelNameForm::kTeleport:
+      return "TrovData\\Trov" + digits + ".dat";
   }
   return {};
 }
@@ -97,10 +100,24 @@ bool IsPathSquare(std::uint8_t cell) { return cell >= 169 && cell <= 218; }
 
 std::uint8_t PlayerGlyph(std::uint8_t cell) {
   switch (cell) {
-    case 'f': case 'b': case 'c': case 'h': case 'l': case 'p': case 'w': return '!';
-    case 'O': case 'H': case 'V': case 'W': case 't': return '?';
-    case 'X': return kSmiley;
-    default: return cell;
+    case 'f':
+    case 'b':
+    case 'c':
+    case 'h':
+    case 'l':
+    case 'p':
+    case 'w':
+      return '!';
+    case 'O':
+    case 'H':
+    case 'V':
+    case 'W':
+    case 't':
+      return '?';
+    case 'X':
+      return kSmiley;
+    default:
+      return cell;
   }
 }
 
@@ -130,10 +147,10 @@ std::string LevelFileBytes(int level, const LevelGrid& grid, const MarkerSpots& 
   std::string bytes = EncodeLevelHeader(Header(level, 0, "Trov Level" + NumberText(level)));
   bytes += EncodeLevelHeader(Header(markers.teleport.row, markers.teleport.column,
                                     "Landing in Trov if teleported there!"));
-  bytes += EncodeLevelHeader(Header(markers.up.row, markers.up.column,
-                                    "Location of stairs going up, row/column"));
-  bytes += EncodeLevelHeader(Header(markers.down.row, markers.down.column,
-                                    "Location of stairs going down, row/column"));
+  bytes += EncodeLevelHeader(
+      Header(markers.up.row, markers.up.column, "Location of stairs going up, row/column"));
+  bytes += EncodeLevelHeader(
+      Header(markers.down.row, markers.down.column, "Location of stairs going down, row/column"));
   for (int r = 1; r <= kGridRows; ++r) {
     LevelRowRecord row;
     row.Cells = FixedWidth(grid[static_cast<size_t>(r - 1)], kGridColumns);

@@ -17,24 +17,23 @@ inline constexpr int kLevelRecordLength = 80;
 inline constexpr int kGridRows = 21;
 inline constexpr int kGridColumns = 65;
 inline constexpr int kLevelRecords = 25;
-inline constexpr std::int64_t kMaxLevelFileBytes =
-    std::int64_t{kLevelRecords} * kLevelRecordLength;
+inline constexpr std::int64_t kMaxLevelFileBytes = std::int64_t{kLevelRecords} * kLevelRecordLength;
 // Where players can stand.
 inline constexpr int kFirstDrawingRow = 3, kLastDrawingRow = 20;
 inline constexpr int kFirstDrawingColumn = 3, kLastDrawingColumn = 64;
 
 // Code-page-437 characters of the double frame round a level's grid.
 namespace frame {
-inline constexpr char kTopLeft = '\xC9';       // 201
-inline constexpr char kTopRight = '\xBB';      // 187
-inline constexpr char kBottomLeft = '\xC8';    // 200
-inline constexpr char kBottomRight = '\xBC';   // 188
-inline constexpr char kHorizontal = '\xCD';    // 205
-inline constexpr char kVertical = '\xBA';      // 186
-inline constexpr char kLeftTee = '\xCC';       // 204, on the left side
-inline constexpr char kRightTee = '\xB9';      // 185, on the right side
-inline constexpr char kTopTee = '\xCB';        // 203, on the top
-inline constexpr char kBottomTee = '\xCA';     // 202, on the bottom
+inline constexpr char kTopLeft = '\xC9';      // 201
+inline constexpr char kTopRight = '\xBB';     // 187
+inline constexpr char kBottomLeft = '\xC8';   // 200
+inline constexpr char kBottomRight = '\xBC';  // 188
+inline constexpr char kHorizontal = '\xCD';   // 205
+inline constexpr char kVertical = '\xBA';     // 186
+inline constexpr char kLeftTee = '\xCC';      // 204, on the left side
+inline constexpr char kRightTee = '\xB9';     // 185, on the right side
+inline constexpr char kTopTee = '\xCB';       // 203, on the top
+inline constexpr char kBottomTee = '\xCA';    // 202, on the bottom
 }  // namespace frame
 
 // The player's glyph: a teleport square as the player sees it, and the mark

@@ -98,7 +98,8 @@ std::int64_t MailRecordCount(Files& files, int file, std::source_location where)
   return files.Lof(file) / files.RecordLength(file);
 }
 
-std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter, std::source_location where) {
+std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter,
+                          std::source_location where) {
   CallSite site(where);
   std::int64_t count = 0;
   WalkIndex(files, index, 1, MailRecordCount(files, index),
@@ -117,7 +118,8 @@ std::int64_t CountLetters(Files& files, const LetterFilter& filter, std::source_
   return count;
 }
 
-std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter, std::source_location where) {
+std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter,
+                        std::source_location where) {
   CallSite site(where);
   int index = OpenMailIndex(files);
   std::int64_t count = 0;
@@ -131,7 +133,8 @@ std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter
   return found;
 }
 
-std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate, std::source_location where) {
+std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate,
+                          std::source_location where) {
   CallSite site(where);
   return AllocateSlots(files, index, first_candidate, 1).front();
 }
@@ -221,11 +224,13 @@ void WriteLetterRuns(Files& files, int index, int text, std::span<const LetterRu
   }
 }
 
-void WriteLetterRun(Files& files, int index, int text, const LetterRun& run, std::source_location where) {
+void WriteLetterRun(Files& files, int index, int text, const LetterRun& run,
+                    std::source_location where) {
   WriteLetterRuns(files, index, text, std::span(&run, 1), where);
 }
 
-void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter, std::source_location where) {
+void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter,
+                 std::source_location where) {
   CallSite site(where);
   LetterRun run;
   run.first_slot = slot;
@@ -233,7 +238,8 @@ void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Let
   WriteLetterRun(files, index, text, run);
 }
 
-void WriteLetter(Files& files, std::int64_t slot, const Letter& letter, std::source_location where) {
+void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
+                 std::source_location where) {
   CallSite site(where);
   MailCntlRecord record = IndexRecordOf(slot, letter);
   DeferSignals letter_step;
@@ -258,7 +264,8 @@ std::vector<std::string> ReadLetterLines(Files& files, const MailCntlRecord& ind
                                          std::source_location where) {
   CallSite site(where);
   std::int64_t span = std::int64_t{index.LastLine} - index.FirstLine + 1;
-  std::vector<std::string> lines(static_cast<size_t>(std::clamp<std::int64_t>(span, 0, most_lines)));
+  std::vector<std::string> lines(
+      static_cast<size_t>(std::clamp<std::int64_t>(span, 0, most_lines)));
   int text = OpenMailText(files);
   std::int64_t records = MailRecordCount(files, text);
   for (size_t j = 0; j < lines.size(); ++j) {
@@ -277,7 +284,8 @@ void FreeSlot(Files& files, int index, std::int64_t slot, const std::string& rec
   files.PutRecordsOver(index, slot, freed, record_bytes);
 }
 
-std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot, std::source_location where) {
+std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot,
+                                         std::source_location where) {
   CallSite site(where);
   int index = OpenMailIndex(files);
   std::string bytes = files.Get(index, slot);
@@ -343,7 +351,8 @@ void ClearMailFlag(Files& files, int log_file, std::int64_t user, std::source_lo
   SetMailWaiting(files, log_file, user, 0);
 }
 
-void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user, std::source_location where) {
+void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user,
+                             std::source_location where) {
   CallSite site(where);
   if (!IsUserInLog(files, log_file, user)) return;
   if (CountLetters(files, LetterFilter{user}) > 0) return;

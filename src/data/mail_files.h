@@ -9,8 +9,8 @@
 #include <source_location>
 #include <span>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/files.h"
 
@@ -75,11 +75,11 @@ struct LetterFilter {
 
 // Either file larger than its maximum above is error 75.
 int OpenMailIndex(Files& files, std::string_view dos_name = kMailIndexName,
-    std::source_location where = std::source_location::current());
+                  std::source_location where = std::source_location::current());
 int OpenMailText(Files& files, std::string_view dos_name = kMailTextName,
-    std::source_location where = std::source_location::current());
+                 std::source_location where = std::source_location::current());
 std::int64_t MailRecordCount(Files& files, int file,
-    std::source_location where = std::source_location::current());
+                             std::source_location where = std::source_location::current());
 
 // Index records taken by one read when a scan passes many of them; a scan
 // starts with a few and doubles them, as most searches stop early.
@@ -104,24 +104,25 @@ void WalkIndex(Files& files, int index, std::int64_t from, std::int64_t to, Visi
 
 // Letters in use that pass the filter.
 std::int64_t CountLetters(Files& files, const LetterFilter& filter,
-    std::source_location where = std::source_location::current());
+                          std::source_location where = std::source_location::current());
 std::int64_t CountLetters(Files& files, int index, const LetterFilter& filter,
-    std::source_location where = std::source_location::current());
+                          std::source_location where = std::source_location::current());
 // The slot of the n-th letter in use that passes the filter, 0 when there is none.
 std::int64_t FindLetter(Files& files, std::int64_t n, const LetterFilter& filter,
-    std::source_location where = std::source_location::current());
+                        std::source_location where = std::source_location::current());
 // The first free slot, or one past the last. A caller that knows the slots
 // below `first_candidate` to be in use lets the search start there.
 std::int64_t AllocateSlot(Files& files, std::int64_t first_candidate = 1,
-    std::source_location where = std::source_location::current());
+                          std::source_location where = std::source_location::current());
 // The same through an open index.
 std::int64_t AllocateSlot(Files& files, int index, std::int64_t first_candidate,
-    std::source_location where = std::source_location::current());
+                          std::source_location where = std::source_location::current());
 // The `count` slots that as many AllocateSlot calls give when each slot is
 // filled before the next is sought, each search from one past the last: the
 // free ones from `first_candidate` on, then those past the end, ascending.
-std::vector<std::int64_t> AllocateSlots(Files& files, int index, std::int64_t first_candidate,
-    std::int64_t count, std::source_location where = std::source_location::current());
+std::vector<std::int64_t> AllocateSlots(
+    Files& files, int index, std::int64_t first_candidate, std::int64_t count,
+    std::source_location where = std::source_location::current());
 
 struct Letter {
   std::int64_t from_user = 0;
@@ -136,10 +137,10 @@ struct Letter {
 // The seven lines, flushed to the disk, then the index record. Nothing is written when the slot's
 // line numbers or the users do not fit their fields.
 void WriteLetter(Files& files, std::int64_t slot, const Letter& letter,
-    std::source_location where = std::source_location::current());
+                 std::source_location where = std::source_location::current());
 // The same through the open index and text, which stay open.
 void WriteLetter(Files& files, int index, int text, std::int64_t slot, const Letter& letter,
-    std::source_location where = std::source_location::current());
+                 std::source_location where = std::source_location::current());
 // Letters for consecutive slots, their lines and index records laid end to
 // end: slot k's lines follow slot k-1's, so a run is one write of each.
 struct LetterRun {
@@ -152,18 +153,18 @@ struct LetterRun {
 // Adds the letter in the run's next slot; error 6, the run left as it was,
 // when that slot's line numbers or the users do not fit their fields.
 void AddToRun(LetterRun& run, const Letter& letter,
-    std::source_location where = std::source_location::current());
+              std::source_location where = std::source_location::current());
 // Every line of the run in one write, flushed to the disk, then every index
 // record in one write: a stop or a power cut in between leaves the run's
 // slots as they were (free).
 void WriteLetterRun(Files& files, int index, int text, const LetterRun& run,
-    std::source_location where = std::source_location::current());
+                    std::source_location where = std::source_location::current());
 // The same for several runs with one flush: every run's lines, then every
 // run's index records.
 void WriteLetterRuns(Files& files, int index, int text, std::span<const LetterRun> runs,
-    std::source_location where = std::source_location::current());
+                     std::source_location where = std::source_location::current());
 MailCntlRecord ReadMailCntl(Files& files, std::int64_t slot,
-    std::source_location where = std::source_location::current());
+                            std::source_location where = std::source_location::current());
 // The texts of line records FirstLine to LastLine, at most `most_lines` of
 // them; a number Mail.dat holds no whole record under gives "" in its place.
 std::vector<std::string> ReadLetterLines(
@@ -172,29 +173,30 @@ std::vector<std::string> ReadLetterLines(
 // Marks the slot of the open index free; `record_bytes`, the slot as read,
 // keep every other byte. Its lines stay until the slot is used again.
 void FreeSlot(Files& files, int index, std::int64_t slot, const std::string& record_bytes,
-    std::source_location where = std::source_location::current());
+              std::source_location where = std::source_location::current());
 // Frees the slot. Returns the addressee when that was the last letter to
 // them, whose MailWaiting is then for the caller to clear.
-std::optional<std::int64_t> DeleteLetter(Files& files, std::int64_t slot,
-    std::source_location where = std::source_location::current());
+std::optional<std::int64_t> DeleteLetter(
+    Files& files, std::int64_t slot, std::source_location where = std::source_location::current());
 
 // A letter from the game may name a user the log does not hold (0, negative,
 // past its end). Such a user has no MailWaiting: the calls below leave them be.
 bool IsUserInLog(Files& files, int log_file, std::int64_t user,
-    std::source_location where = std::source_location::current());
+                 std::source_location where = std::source_location::current());
 // The user's MailWaiting through the open user log.
 void SetMailFlag(Files& files, int log_file, std::int64_t user,
-    std::source_location where = std::source_location::current());
+                 std::source_location where = std::source_location::current());
 // MailWaiting 1 for each of `users` (ascending) through the open user log,
 // whose first `log_records` records the caller knows to be there; others are
 // left be. Each run of consecutive records is read just before it is written
 // in one write: the game may have changed a record since the caller saw it.
 void SetMailFlags(Files& files, int log_file, std::span<const std::int64_t> users,
-    std::int64_t log_records, std::source_location where = std::source_location::current());
+                  std::int64_t log_records,
+                  std::source_location where = std::source_location::current());
 void ClearMailFlag(Files& files, int log_file, std::int64_t user,
-    std::source_location where = std::source_location::current());
+                   std::source_location where = std::source_location::current());
 // MailWaiting back to 0 when no letter to the user is left.
 void ClearMailFlagIfNoLetter(Files& files, int log_file, std::int64_t user,
-    std::source_location where = std::source_location::current());
+                             std::source_location where = std::source_location::current());
 
 }  // namespace trov

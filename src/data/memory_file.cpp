@@ -10,9 +10,12 @@ namespace trov {
 std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form) {
   std::string base = "TrovData\\Game" + std::to_string(user_number);
   switch (form) {
-    case MemoryNameForm::kPlayerView: return base + ".DAT";
-    case MemoryNameForm::kTeleport: return base + ".Dat";
-    case MemoryNameForm::kZap: return base + ".dat";
+    case MemoryNameForm::kPlayerView:
+      return base + ".DAT";
+    case MemoryNameForm::kTeleport:
+      return base + ".Dat";
+    case MemoryNameForm::kZap:
+      return base + ".dat";
   }
   return base;
 }
@@ -47,7 +50,8 @@ std::string MemoryFileBytes(std::string old_bytes, const LevelGrid& level_copy,
     old_bytes.replace(static_cast<size_t>(kLevelCopyFirstRecord + k - 2) * kMemoryRecordLength,
                       kGridColumns, FixedWidth(level_copy[row], kGridColumns));
     old_bytes.replace(static_cast<size_t>(kSeenMapFirstRecord + k - 2) * kMemoryRecordLength,
-                      kGridColumns, FixedWidth(seen_map[row].substr(0, kGridColumns), kGridColumns));
+                      kGridColumns,
+                      FixedWidth(seen_map[row].substr(0, kGridColumns), kGridColumns));
   }
   return old_bytes;
 }

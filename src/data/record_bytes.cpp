@@ -10,7 +10,8 @@ std::int16_t ReadInt16(std::string_view b, size_t o) {
 
 std::int32_t ReadInt32(std::string_view b, size_t o) {
   std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(b[o + static_cast<size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    u = (u << 8) | static_cast<unsigned char>(b[o + static_cast<size_t>(i)]);
   return static_cast<std::int32_t>(u);
 }
 

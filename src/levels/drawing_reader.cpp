@@ -107,8 +107,7 @@ std::string ReadDrawingBytes(Files& files, std::string_view dos_name) {
   return bytes;
 }
 
-DrawingText ReadDrawingFile(Files& files, std::string_view dos_name,
-                            std::source_location where) {
+DrawingText ReadDrawingFile(Files& files, std::string_view dos_name, std::source_location where) {
   CallSite site(where);
   return SplitDrawing(ReadDrawingBytes(files, dos_name), kDrawingLines);
 }

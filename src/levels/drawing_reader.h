@@ -35,10 +35,10 @@ enum class DrawingForm { kDos, kLinux };
 
 struct DrawingText {
   DrawingForm form = DrawingForm::kDos;
-  bool utf8 = false;  // read as UTF-8 (a Linux drawing with LF only may be plain bytes)
+  bool utf8 = false;          // read as UTF-8 (a Linux drawing with LF only may be plain bytes)
   bool cr_line_ends = false;  // CR ended the lines (the file holds a CR)
   std::vector<std::string> lines;  // code page 437
-  int blanked = 0;  // characters code page 437 lacks, read as blanks
+  int blanked = 0;                 // characters code page 437 lacks, read as blanks
   // The bytes after the last line when `max_lines` stopped the reading, as
   // they stand.
   std::string rest;

@@ -45,8 +45,7 @@ LevelGrid DrawLevelGrid(Context& cx, int level_file, CellGlyph glyph) {
   });
 }
 
-void DrawStairsPanel(Screen& screen, int top, const MarkerSpots& markers,
-                     std::string_view absent) {
+void DrawStairsPanel(Screen& screen, int top, const MarkerSpots& markers, std::string_view absent) {
   screen.PrintAt(top, kPanelColumn, "Stairs UP!");
   DrawSpot(screen, top + 1, markers.up, "  at ROW", "", absent);
   screen.PrintAt(top + 4, kPanelColumn, "Stairs Down!");

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/level_file.h"
 #include "console/context.h"
+#include "data/level_file.h"
 
 namespace trov {
 
@@ -44,8 +44,7 @@ LevelGrid DrawLevelGrid(Context& cx, int level_file, CellGlyph glyph);
 
 // "Stairs UP!" on row `top` and where they are on the two rows below it;
 // "Stairs Down!" likewise four rows further down.
-void DrawStairsPanel(Screen& screen, int top, const MarkerSpots& markers,
-                     std::string_view absent);
+void DrawStairsPanel(Screen& screen, int top, const MarkerSpots& markers, std::string_view absent);
 // "Teleport" and where it is from row top + 8, the note that the teleport
 // square must be in a room to row top + 17, and the legend where the spelling
 // has one.

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 #include "data/level_file.h"
 #include "levels/drawing_reader.h"
 #include "levels/level_panel.h"
 #include "levels/mirror_drawing.h"
 #include "levels/save_level.h"
-#include "console/console.h"
-#include "console/line_input.h"
-#include "console/number_text.h"
 
 namespace trov {
 namespace {
@@ -66,8 +66,9 @@ MarkerSpots ShowDrawing(Context& cx, float level, const std::string& drawing_nam
   screen.PrintAt(1, 30, " Output Level" + NumberText(level) + " File named => " + level_name);
   screen.PrintAt(22, 3, std::string(75, ' '));
   if (drawing.blanked > 0) {
-    screen.PrintAt(25, 3, "Blanks stand for" + NumberText(static_cast<float>(drawing.blanked)) +
-                              " character(s) that code page 437 lacks");
+    screen.PrintAt(25, 3,
+                   "Blanks stand for" + NumberText(static_cast<float>(drawing.blanked)) +
+                       " character(s) that code page 437 lacks");
   }
   return markers;
 }

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "data/level_file.h"
 #include "levels/drawing_reader.h"
-#include "console/console.h"
 #include "platform/cp437.h"
 #include "platform/files/whole_file.h"
 
@@ -140,8 +140,8 @@ void Mirror(NormalForm& form, bool left_right, bool top_bottom) {
 }
 
 void ShowOneLongLine(Context& cx) {
-  cx.machine.screen.PrintAt(24, 1,
-                      "  One line of over 80 characters: line ends not read, drawing left as it was");
+  cx.machine.screen.PrintAt(
+      24, 1, "  One line of over 80 characters: line ends not read, drawing left as it was");
   WaitKey(cx);
 }
 
@@ -158,7 +158,8 @@ bool NormaliseDrawing(Context& cx, std::string_view drawing_name) {
   std::string bytes = ReadDrawingBytes(files, drawing_name);
   std::optional<NormalForm> form = ToNormalForm(bytes);
   if (!form) return false;
-  if (form->kind != NormalForm::Kind::kSlices) ReplaceFileWhole(files, drawing_name, FormBytes(*form));
+  if (form->kind != NormalForm::Kind::kSlices)
+    ReplaceFileWhole(files, drawing_name, FormBytes(*form));
   return true;
 }
 

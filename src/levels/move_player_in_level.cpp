@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
+#include "console/number_text.h"
 #include "data/level_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "levels/level_panel.h"
-#include "console/console.h"
-#include "console/number_text.h"
 
 namespace trov {
 namespace {
@@ -66,8 +66,8 @@ LevelGrid DrawLevel(Context& cx, const UserRecord& user, const std::string& file
   Files& files = cx.machine.files;
   int level_file = files.FreeFile();
   OpenLevelFile(files, level_file, file_name);
-  DrawLevelTitle(cx, user.Level, "User = ", TrimRight(user.UserName),
-                 "\"Program's View of Trov\"", 20);
+  DrawLevelTitle(cx, user.Level, "User = ", TrimRight(user.UserName), "\"Program's View of Trov\"",
+                 20);
   LevelGrid grid = ReadLevelGrid(files, level_file, [&](int row, const std::string& cells) {
     screen.PrintAt(kFirstGridScreenRow - 1 + row, 1, cells);
   });

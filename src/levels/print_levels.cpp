@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "data/level_file.h"
-#include "levels/level_panel.h"
 #include "console/console.h"
 #include "console/line_input.h"
+#include "data/level_file.h"
+#include "levels/level_panel.h"
 
 namespace trov {
 namespace {

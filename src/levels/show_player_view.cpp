@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "console/number_text.h"
 #include "data/item_names.h"
 #include "data/level_file.h"
 #include "data/memory_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "levels/level_panel.h"
-#include "console/console.h"
-#include "console/number_text.h"
 
 namespace trov {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/mail_files.h"
 #include "console/context.h"
+#include "data/mail_files.h"
 
 namespace trov {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "console/console.h"
 #include "data/mail_files.h"
 #include "mail/mail_letter_map.h"
 #include "platform/files/command_interpreter.h"
 #include "platform/signals.h"
-#include "console/console.h"
 
 namespace trov {
 namespace {
@@ -57,7 +57,9 @@ class IndexWindow {
 class HoleFinder {
  public:
   HoleFinder(Files& files, int index, std::int64_t records, std::int64_t live)
-      : records_(records), live_(live), holes_(files, index, records),
+      : records_(records),
+        live_(live),
+        holes_(files, index, records),
         letters_(files, index, records) {}
 
   // The next hole below `bound`: 0 when the letters fill the slots up to
@@ -113,8 +115,9 @@ struct Move {
 
 Move PlanMove(Files& files, int text, HoleFinder& finder, std::int64_t free_slot,
               std::int64_t live_slot) {
-  Move move{free_slot, live_slot, std::string(finder.HoleBytes()),
-            std::string(finder.LetterBytes()), "", ""};
+  Move move{
+      free_slot, live_slot, std::string(finder.HoleBytes()), std::string(finder.LetterBytes()),
+      "",        ""};
   MailCntlRecord letter = DecodeMailCntl(move.letter_bytes);
   letter.FirstLine = FirstLineOfSlot(free_slot);
   letter.LastLine = LastLineOfSlot(free_slot);

@@ -13,8 +13,7 @@ class MailLetterMap;
 // so each reads only the player's slots and the index stays open until the
 // run closes it (MailLetterMap::CloseIndex); such a run flushes the index
 // itself (MailLetterMap::FlushIndex) before it frees the players' records.
-void DeleteUserMail(Context& cx, std::int64_t user, int log_file,
-                    MailLetterMap* letters = nullptr);
+void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap* letters = nullptr);
 // Moves the letters into the lowest slots and cuts both mail files to them.
 void CompressMail(Context& cx);
 

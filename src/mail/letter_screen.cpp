@@ -23,8 +23,8 @@ void DrawLetterScreen(Context& cx, bool sysop_title, std::int64_t cur, std::int6
   Screen& screen = cx.machine.screen;
   std::vector<std::string> lines = ReadLetterLines(cx.machine.files, index, kMostLetterRows);
   screen.Clear();
-  std::string numbers = NumberText(static_cast<long long>(cur)) + " of" +
-                        NumberText(static_cast<long long>(count));
+  std::string numbers =
+      NumberText(static_cast<long long>(cur)) + " of" + NumberText(static_cast<long long>(count));
   if (sysop_title) {
     screen.Locate(1, 21);
     screen.PrintLine("Reading SYSOP Mail, Letter" + numbers);

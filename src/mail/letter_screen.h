@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "data/mail_files.h"
 #include "console/context.h"
+#include "data/mail_files.h"
 
 namespace trov {
 

@@ -27,8 +27,8 @@ constexpr std::string_view kMemoryFolder = "TrovData";
 // the text is no candidate.
 std::optional<std::string> LetterBytes(std::string_view index, std::string_view text,
                                        std::int64_t slot) {
-  std::string_view record = index.substr(
-      static_cast<size_t>((slot - 1) * kMailCntlRecordLength), kMailCntlRecordLength);
+  std::string_view record =
+      index.substr(static_cast<size_t>((slot - 1) * kMailCntlRecordLength), kMailCntlRecordLength);
   std::int64_t first = ReadInt16(record, 114);
   std::int64_t last = ReadInt16(record, 116);
   if (first != kLinesPerLetter * slot - (kLinesPerLetter - 1) || last != kLinesPerLetter * slot) {

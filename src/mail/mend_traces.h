@@ -29,13 +29,18 @@
 namespace trov {
 
 struct Trace {
-  enum class Kind { kLeftoverFile, kLetterTwice, kLetterOfFreeRecord, kFlagMissing,
-                    kMemoryOfFreeRecord };
+  enum class Kind {
+    kLeftoverFile,
+    kLetterTwice,
+    kLetterOfFreeRecord,
+    kFlagMissing,
+    kMemoryOfFreeRecord
+  };
   Kind kind = Kind::kLeftoverFile;
   std::int64_t slot = 0;       // the slot to free
   std::int64_t kept_slot = 0;  // the slot that keeps a letter standing twice
   std::int64_t user = 0;
-  std::string folder;          // of a file to remove, "" for the game's own
+  std::string folder;  // of a file to remove, "" for the game's own
   std::string name;
 };
 

@@ -5,12 +5,12 @@
 #include <span>
 #include <vector>
 
+#include "console/console.h"
 #include "data/mail_files.h"
 #include "data/user_log.h"
-#include "console/console.h"
 #include "mail/mend_traces.h"
-#include "platform/files/folder_files.h"
 #include "platform/failure.h"
+#include "platform/files/folder_files.h"
 #include "platform/signals.h"
 
 namespace trov {
@@ -72,8 +72,8 @@ std::int64_t RoomForLetters(Files& files) {
 
 void SayThereIsNoRoom(Context& cx, std::int64_t room, std::int64_t players) {
   cx.machine.screen.Locate(kNoticeRow, 1);
-  cx.machine.screen.Print("  The mail index has room for " + std::to_string(room) + " copies, not " +
-                    std::to_string(players) + ": nothing was sent!");
+  cx.machine.screen.Print("  The mail index has room for " + std::to_string(room) +
+                          " copies, not " + std::to_string(players) + ": nothing was sent!");
   Delay(cx, 3);
 }
 
@@ -81,8 +81,8 @@ std::int64_t SendCopies(Context& cx, const OpenMailFiles& mail, int log_file,
                         std::int64_t log_records, const std::vector<std::int64_t>& players,
                         const ComposedLetter& letter, std::int64_t first_candidate) {
   Files& files = cx.machine.files;
-  std::vector<std::int64_t> slots = AllocateSlots(
-      files, mail.index, first_candidate, static_cast<std::int64_t>(players.size()));
+  std::vector<std::int64_t> slots =
+      AllocateSlots(files, mail.index, first_candidate, static_cast<std::int64_t>(players.size()));
   std::vector<LetterRun> runs;
   size_t made = 0;
   std::exception_ptr stop;
@@ -163,9 +163,9 @@ void SendMailToAll(Context& cx) {
   mail.OpenIfClosed(files);
   std::int64_t first_candidate = 1;
   for (size_t first = 0; first < players.size(); first += kCopiesPerStep) {
-    std::vector<std::int64_t> step(
-        players.begin() + static_cast<std::ptrdiff_t>(first),
-        players.begin() + static_cast<std::ptrdiff_t>(std::min(players.size(), first + kCopiesPerStep)));
+    std::vector<std::int64_t> step(players.begin() + static_cast<std::ptrdiff_t>(first),
+                                   players.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                         players.size(), first + kCopiesPerStep)));
     first_candidate = SendCopies(cx, mail, log_file, records, step, letter, first_candidate);
   }
   mail.CloseIfOpen(files);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mail/compose_letter.h"
 #include "console/context.h"
+#include "mail/compose_letter.h"
 
 namespace trov {
 

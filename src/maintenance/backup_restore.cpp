@@ -23,7 +23,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 void ReportLine(Context& cx, const std::string& text = {}) { cx.machine.screen.PrintLine(text); }
 
-std::string InBackups(const std::string& stamp) { return std::string(kBackupFolder) + "\\" + stamp; }
+std::string InBackups(const std::string& stamp) {
+  return std::string(kBackupFolder) + "\\" + stamp;
+}
 
 std::vector<std::string> StampsNewestFirst(Files& files) {
   std::vector<std::string> stamps;
@@ -77,7 +79,8 @@ std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) 
 
 // The files that every backup would hold had they been there, now present
 // but not in this backup: they came after it.
-std::vector<std::string> FilesAfterTheBackup(Files& files, const std::vector<RestoredFile>& restored) {
+std::vector<std::string> FilesAfterTheBackup(Files& files,
+                                             const std::vector<RestoredFile>& restored) {
   auto held = [&](const std::string& dos_name) {
     return std::any_of(restored.begin(), restored.end(), [&](const RestoredFile& file) {
       return SameNameIgnoringCase(file.to, dos_name);
@@ -104,7 +107,8 @@ void CheckBackupHoldsOnlyFiles(Files& files, const std::string& dos_folder, bool
   const std::string& shown = dos_folder;
   auto refuse = [&](const std::string& name, const char* what) {
     std::string named = name.empty() ? shown : shown + "\\" + name;
-    Raise(error_code::kPathFileAccessError, "restore " + named + ": " + what + ", which no backup holds");
+    Raise(error_code::kPathFileAccessError,
+          "restore " + named + ": " + what + ", which no backup holds");
   };
   FileStatus status;
   if (host.StatusOf(path, false, status) != 0) {
@@ -137,7 +141,8 @@ int ListBackups(Context& cx) {
     return 0;
   }
   for (const std::string& stamp : stamps) {
-    std::optional<std::string> log = ReadFileIfAny(files, InBackups(stamp) + "\\Trov.Log", kMaxUserLogBytes);
+    std::optional<std::string> log =
+        ReadFileIfAny(files, InBackups(stamp) + "\\Trov.Log", kMaxUserLogBytes);
     std::string players = "no Trov.Log";
     if (log) {
       std::vector<UserRecord> records = DecodeUserLog(*log);
@@ -154,15 +159,16 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   Files& files = cx.machine.files;
   if (!IsBackupStamp(stamp) || !files.FolderExists(InBackups(stamp))) {
     cx.machine.notices.Note("trovutil: there is no backup '" + stamp +
-                      "' in TrovBackup (--list-backups lists them)");
+                            "' in TrovBackup (--list-backups lists them)");
     cx.machine.notices.Note("Try 'trovutil --help'.");
     return kExitUsage;
   }
   CheckBackupHoldsOnlyFiles(files, InBackups(stamp), true);
   if (FilesMatching(files, InBackups(stamp), {kUserLogName}).empty()) {
-    cx.machine.notices.Note("trovutil: TrovBackup/" + stamp +
-                      " holds no Trov.Log, which every backup holds, so it is no backup of this "
-                      "program's; nothing was restored");
+    cx.machine.notices.Note(
+        "trovutil: TrovBackup/" + stamp +
+        " holds no Trov.Log, which every backup holds, so it is no backup of this "
+        "program's; nothing was restored");
     return kExitFailure;
   }
   // The letters' index and their text are copied together or not at all: one
@@ -173,8 +179,8 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   if (has_index != has_text) {
     const std::string held(has_index ? kMailIndexName : kMailTextName);
     const std::string lost(has_index ? kMailTextName : kMailIndexName);
-    cx.machine.notices.Note("trovutil: TrovBackup/" + stamp + " holds " + held + " without " + lost +
-                      ", which go together, so it is not whole; nothing was restored");
+    cx.machine.notices.Note("trovutil: TrovBackup/" + stamp + " holds " + held + " without " +
+                            lost + ", which go together, so it is not whole; nothing was restored");
     return kExitFailure;
   }
   std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
@@ -185,9 +191,9 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   RemoveLeftFreshFiles(files, "TrovData");
   std::vector<std::string> extra = FilesAfterTheBackup(files, restored);
   if (!restored.empty() && !files.FolderExists("TrovData")) {
-    bool needs_memory_folder = std::any_of(restored.begin(), restored.end(), [](const RestoredFile& f) {
-      return f.to.rfind("TrovData\\", 0) == 0;
-    });
+    bool needs_memory_folder =
+        std::any_of(restored.begin(), restored.end(),
+                    [](const RestoredFile& f) { return f.to.rfind("TrovData\\", 0) == 0; });
     if (needs_memory_folder) files.MakeFolder("TrovData");
   }
 
@@ -204,8 +210,10 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
   SyncFolder(files, "");
 
   for (const RestoredFile& file : restored) ReportLine(cx, "  Restored " + file.to);
-  for (const std::string& name : extra) ReportLine(cx, "  Removed " + name + ", which the backup does not hold");
-  ReportLine(cx, "  Restored " + std::to_string(restored.size()) + " files from TrovBackup/" + stamp);
+  for (const std::string& name : extra)
+    ReportLine(cx, "  Removed " + name + ", which the backup does not hold");
+  ReportLine(cx,
+             "  Restored " + std::to_string(restored.size()) + " files from TrovBackup/" + stamp);
   ReportLine(cx, "  The files as they were before are in TrovBackup/" + undo);
   return 0;
 }

@@ -13,10 +13,13 @@ namespace {
 
 constexpr char kUnfinished[] = ".new";
 
-std::string InBackups(std::string_view name) { return std::string(kBackupFolder) + "\\" + std::string(name); }
+std::string InBackups(std::string_view name) {
+  return std::string(kBackupFolder) + "\\" + std::string(name);
+}
 
 bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsUnfinished(std::string_view name) {

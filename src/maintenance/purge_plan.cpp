@@ -17,8 +17,8 @@ PurgePlan PlanPurge(const std::vector<UserRecord>& records, const PurgeRules& ru
     PurgeVerdict verdict = JudgePlayer(player, rules, &idle_days);
     if (verdict == PurgeVerdict::kKeep) continue;
     (keep.Keeps(player) ? plan.kept : plan.doomed)
-        .push_back({static_cast<std::int64_t>(i) + 1, TrimRight(player.UserName),
-                    player.LastDate, idle_days, verdict});
+        .push_back({static_cast<std::int64_t>(i) + 1, TrimRight(player.UserName), player.LastDate,
+                    idle_days, verdict});
   }
   return plan;
 }
@@ -35,7 +35,8 @@ std::vector<MailCntlRecord> DecodeMailIndex(const std::string& index_bytes) {
   std::vector<MailCntlRecord> index;
   for (size_t at = 0; at + kMailCntlRecordLength <= index_bytes.size();
        at += kMailCntlRecordLength) {
-    index.push_back(DecodeMailCntl(std::string_view(index_bytes).substr(at, kMailCntlRecordLength)));
+    index.push_back(
+        DecodeMailCntl(std::string_view(index_bytes).substr(at, kMailCntlRecordLength)));
   }
   return index;
 }
@@ -51,7 +52,8 @@ std::int64_t LettersOfDoomed(const std::vector<MailCntlRecord>& index, const Pur
   for (const DoomedPlayer& player : plan.doomed) doomed.insert(player.record);
   std::int64_t count = 0;
   for (const MailCntlRecord& letter : index) {
-    count += IsLetterInUse(letter) && (doomed.count(letter.ToUser) || doomed.count(letter.FromUser));
+    count +=
+        IsLetterInUse(letter) && (doomed.count(letter.ToUser) || doomed.count(letter.FromUser));
   }
   return count;
 }

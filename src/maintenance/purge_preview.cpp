@@ -61,13 +61,14 @@ void ShowPlan(Context& cx, const PurgePlan& plan, const std::vector<MailCntlReco
     ReportLine(cx, "  changes nothing and exits with status 1");
     ReportLine(cx, "  Letters that would go: 0");
     ReportLine(cx, "  Wipe: no");
-    ReportLine(cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
+    ReportLine(
+        cx, " " + Count(plan.players) + " Users Left in" + NumberText(record_count) + " Records");
     return;
   }
   ReportLine(cx, "  Letters that would go:" + Count(LettersOfDoomed(index, plan)));
   ReportLine(cx, "  Wipe: no");
   ReportLine(cx, " " + Count(plan.PlayersLeft()) + " Users Left in" + NumberText(record_count) +
-               " Records");
+                     " Records");
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ int PreviewPurge(Context& cx, int idle_days) {
   ReportLine(cx);
   ReportLine(cx, "  Dry run of the unattended purge: nothing is changed");
   ReportLine(cx, "  Players idle more than " + std::to_string(idle_days) + " days go; today is " +
-               cx.machine.clock.Date());
+                     cx.machine.clock.Date());
   ReportLine(cx);
   // What would stop the purge stops its dry run.
   RefuseOversizedPlayerFiles(files);
@@ -86,8 +87,7 @@ int PreviewPurge(Context& cx, int idle_days) {
     OnlyWorkFiles(cx, "No Trov.Log");
     return 0;
   }
-  float record_count =
-      static_cast<float>(log->size()) / static_cast<float>(kUserRecordLength);
+  float record_count = static_cast<float>(log->size()) / static_cast<float>(kUserRecordLength);
   if (record_count < 1) {
     OnlyWorkFiles(cx, "Trov.Log holds less than one record");
     return 0;
@@ -119,8 +119,7 @@ int PreviewPurge(Context& cx, int idle_days) {
     ReportLine(cx, "  with an error record before deleting anyone");
     return 0;
   }
-  ShowPlan(cx, PlanPurge(records, rules, ReadKeepList(files, cx.keep_names)), index,
-           record_count);
+  ShowPlan(cx, PlanPurge(records, rules, ReadKeepList(files, cx.keep_names)), index, record_count);
   return 0;
 }
 

@@ -90,8 +90,9 @@ void BackUp(PurgeRun& run, BackupScope scope) {
   if (!run.backup.MakeOnce(scope)) return;
   run.outcome.backup_folder = run.backup.folder();
   if (run.unattended) {
-    run.cx.machine.notices.Note("trovutil: the game's files as they were before this purge are in " +
-                          run.outcome.backup_folder);
+    run.cx.machine.notices.Note(
+        "trovutil: the game's files as they were before this purge are in " +
+        run.outcome.backup_folder);
   }
 }
 
@@ -112,10 +113,12 @@ void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
   CloseLog(run);
   run.outcome.refused = true;
   run.outcome.letters_after = run.outcome.letters_before;
-  run.cx.machine.notices.Note("trovutil: not purging: every one of the " + std::to_string(players) +
-                        " players would be deleted, which unattended is taken for a wrong clock "
-                        "(today is " + run.cx.machine.clock.Date() +
-                        "); nothing was changed. Check the date, or purge from the menu.");
+  run.cx.machine.notices.Note(
+      "trovutil: not purging: every one of the " + std::to_string(players) +
+      " players would be deleted, which unattended is taken for a wrong clock "
+      "(today is " +
+      run.cx.machine.clock.Date() +
+      "); nothing was changed. Check the date, or purge from the menu.");
 }
 
 // Every doomed player's letters and memory file first, then, with the index
@@ -128,9 +131,9 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
   MailLetterMap letters;
   for (const DoomedPlayer& player : doomed) {
     ReportLine(cx, std::string(player.verdict == PurgeVerdict::kInactive
-                             ? "  Deleting Inactive User ... "
-                             : "  Deleting Visiting User ... ") +
-                 player.name + " ... after" + NumberText(player.idle_days));
+                                   ? "  Deleting Inactive User ... "
+                                   : "  Deleting Visiting User ... ") +
+                       player.name + " ... after" + NumberText(player.idle_days));
     ServiceEvents(cx);
     DeletePlayersBelongings(cx, *run.log_file, player.record, letters);
     Delay(cx, 2);
@@ -161,7 +164,7 @@ void AfterDeletions(PurgeRun& run) {
     return;
   }
   ReportLine(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users Left in" +
-               NumberText(record_count) + " Records");
+                     NumberText(record_count) + " Records");
   ReportLine(cx);
   ReportLine(cx, "  Starting User Log/Mail Record Compression");
   ReportLine(cx);
@@ -189,7 +192,7 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
     return;
   }
   ReportLine(cx, " " + NumberText(static_cast<long long>(user_count)) + " Users in" +
-               NumberText(record_count) + " Records");
+                     NumberText(record_count) + " Records");
   ReportLine(cx);
   PurgeRules rules;
   ReadPurgeRules(files, rules);
@@ -252,8 +255,8 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
   // Before the first write: a link of another account the run would have to
   // follow stops it with nothing changed.
   RefuseForeignLinks(cx.machine.files, {"", "TrovData", "TrovBackup"});
-  PurgeRun run{cx, unattended, outcome, PurgeBackup(cx.machine.files, cx.machine.clock, cx.machine.notices),
-               std::nullopt};
+  PurgeRun run{cx, unattended, outcome,
+               PurgeBackup(cx.machine.files, cx.machine.clock, cx.machine.notices), std::nullopt};
   // Before the look at Trov.Log, which deletes an empty one.
   RefuseUnusableDataFiles(cx.machine.files);
   RefuseAfterStoppedRestore(cx.machine.files);

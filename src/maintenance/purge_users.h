@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "maintenance/purge_rules.h"
 #include "console/context.h"
+#include "maintenance/purge_rules.h"
 
 namespace trov {
 

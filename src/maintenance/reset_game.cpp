@@ -29,8 +29,7 @@ void CountWhatGoes(Files& files, ResetSummary& summary) {
   if (std::optional<std::string> log = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes)) {
     for (const UserRecord& user : DecodeUserLog(*log)) summary.players += user.Status == 1;
   }
-  if (std::optional<std::string> index =
-          ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes)) {
+  if (std::optional<std::string> index = ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes)) {
     summary.letters = LettersInUse(DecodeMailIndex(*index));
   }
 }
@@ -64,7 +63,7 @@ int ResetGame(Context& cx, ResetSummary* summary) {
     backup.MakeOnce(BackupScope::kEveryDat);
     done.backup_folder = backup.folder();
     cx.machine.notices.Note("trovutil: the game's files as they were before this reset are in " +
-                      done.backup_folder);
+                            done.backup_folder);
     Wipe(files);
   } catch (const Failure&) {
     finish(1);
@@ -79,8 +78,8 @@ int ResetGame(Context& cx, ResetSummary* summary) {
 
 std::string ResetLogLine(const ResetSummary& summary, int exit_status) {
   std::string what = exit_status == 0 ? std::to_string(summary.players) + " players and " +
-                                             std::to_string(summary.letters) + " letters deleted"
-                                       : std::string("stopped");
+                                            std::to_string(summary.letters) + " letters deleted"
+                                      : std::string("stopped");
   return "reset of " + summary.game_directory + ": " + what + ", backup " +
          (summary.backup_folder.empty() ? std::string("none") : summary.backup_folder) +
          ", exit status " + std::to_string(exit_status);

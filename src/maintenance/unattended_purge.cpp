@@ -1,6 +1,5 @@
 #include "maintenance/unattended_purge.h"
 
-
 #include <filesystem>
 #include <system_error>
 
@@ -42,7 +41,8 @@ int RunUnattendedPurge(Context& cx, PurgeSummary* summary) {
   int idle_days = cx.unattended_idle_days;
   const std::string date = cx.machine.clock.Date();
   cx.machine.notices.Note("trovutil: unattended purge of " + directory + " on " + date + " at " +
-                    cx.machine.clock.Time() + ", idle limit " + std::to_string(idle_days) + " days");
+                          cx.machine.clock.Time() + ", idle limit " + std::to_string(idle_days) +
+                          " days");
   cx.state.AutoMode = 1;
   cx.machine.screen.Clear();
   PurgeOutcome outcome;

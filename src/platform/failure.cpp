@@ -41,32 +41,46 @@ void RaiseErrno(int e, bool opening, bool parent_missing, const std::string& wha
 int ErrorCodeForErrno(int e, bool opening, bool parent_missing) {
   using namespace error_code;
   switch (e) {
-    case ENOENT: return parent_missing ? kPathNotFound : kFileNotFound;
+    case ENOENT:
+      return parent_missing ? kPathNotFound : kFileNotFound;
     case ENOTDIR:
-    case ELOOP: return kPathNotFound;
+    case ELOOP:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return kPathFileAccessError;
+    case EISDIR:
+      return kPathFileAccessError;
     case EROFS:
     case EBUSY:
     case ETXTBSY:
-    case EAGAIN: return kPermissionDenied;
+    case EAGAIN:
+      return kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDiskFull;
+    case EFBIG:
+      return kDiskFull;
     case EMFILE:
-    case ENFILE: return kPathFileAccessError;
+    case ENFILE:
+      return kPathFileAccessError;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return kBadFileName;
-    case EEXIST: return kFileAlreadyExists;
-    case EIO: return kDiskMediaError;
+    case EILSEQ:
+      return kBadFileName;
+    case EEXIST:
+      return kFileAlreadyExists;
+    case EIO:
+      return kDiskMediaError;
     case ENXIO:
-    case ENODEV: return kDeviceUnavailable;
-    case ENOMEDIUM: return kDiskNotReady;
-    case EBADF: return kBadFileNameOrNumber;
-    case ENOMEM: return kOutOfMemory;
-    default: return opening ? kPathFileAccessError : kDeviceIoError;
+    case ENODEV:
+      return kDeviceUnavailable;
+    case ENOMEDIUM:
+      return kDiskNotReady;
+    case EBADF:
+      return kBadFileNameOrNumber;
+    case ENOMEM:
+      return kOutOfMemory;
+    default:
+      return opening ? kPathFileAccessError : kDeviceIoError;
   }
 }
 

@@ -75,14 +75,13 @@ GameOwnerOutcome WorkAsGameOwner() {
   GameOwnerOutcome outcome;
   uid_t effective = geteuid();
   if (effective != 0) return outcome;
-  struct stat folder{};
+  struct stat folder {};
   if (stat(".", &folder) != 0) {
     outcome.failure = Why("cannot look at the game directory");
     return outcome;
   }
-  outcome.account =
-      PlanAccountSwitch(effective, folder.st_uid, folder.st_gid,
-                        folder.st_uid == 0 ? std::nullopt : EntryOf(folder.st_uid));
+  outcome.account = PlanAccountSwitch(effective, folder.st_uid, folder.st_gid,
+                                      folder.st_uid == 0 ? std::nullopt : EntryOf(folder.st_uid));
   if (outcome.account) outcome.failure = BecomeAccount(*outcome.account);
   return outcome;
 }

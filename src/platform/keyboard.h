@@ -21,9 +21,7 @@ inline constexpr int kShiftF11 = 135, kCtrlF11 = 137, kAltF11 = 139;
 inline constexpr int kAltQ = 16, kAltA = 30, kAltZ = 44, kAlt1 = 120, kAlt0 = 129;
 }  // namespace scan_code
 
-inline std::string ExtendedKey(int scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
+inline std::string ExtendedKey(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 class Keyboard {
  public:

@@ -15,8 +15,7 @@ void Screen::SetColor(int foreground, int background) {
 }
 
 void Screen::Clear() {
-  Cell blank{' ', static_cast<std::uint8_t>(foreground_),
-             static_cast<std::uint8_t>(background_)};
+  Cell blank{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
   for (int r = 0; r < kRows; ++r) {
     cells_[r].fill(blank);
     text_[r].fill(' ');
@@ -105,8 +104,8 @@ void Screen::WriteGlyph(std::uint8_t glyph) {
     held_wrap_ = false;
     AdvanceLine();
   }
-  cells_[row_ - 1][column_ - 1] = Cell{glyph, static_cast<std::uint8_t>(foreground_),
-                                       static_cast<std::uint8_t>(background_)};
+  cells_[row_ - 1][column_ - 1] =
+      Cell{glyph, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
   text_[row_ - 1][column_ - 1] = static_cast<char>(glyph);
   if (observer_) observer_->CellWritten(row_, column_);
   if (column_ == kColumns) {
@@ -131,8 +130,7 @@ void Screen::ScrollUp() {
     cells_[r - 1] = cells_[r];
     text_[r - 1] = text_[r];
   }
-  Cell blank{' ', static_cast<std::uint8_t>(foreground_),
-             static_cast<std::uint8_t>(background_)};
+  Cell blank{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
   cells_[kRows - 1].fill(blank);
   text_[kRows - 1].fill(' ');
   if (observer_) observer_->Scrolled();

@@ -47,8 +47,8 @@ std::vector<Line> Lines(const ScoreBoard& board) {
     lines.push_back({{"37", std::string(" ") + kNobody}});
     return lines;
   }
-  lines.push_back({{"1;37", "   # " + Padded("Name", 31) +
-                                "  Level      Points        Cash Last visit"}});
+  lines.push_back(
+      {{"1;37", "   # " + Padded("Name", 31) + "  Level      Points        Cash Last visit"}});
   lines.push_back({{"34", " " + std::string(kWidth - 1, '-')}});
   for (const ScoreRow& row : board.rows) {
     lines.push_back({
@@ -83,12 +83,23 @@ std::string HtmlEscaped(const std::string& cp437) {
   std::string out;
   for (char c : Cp437ToUtf8(cp437)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -108,7 +119,9 @@ std::string HtmlBulletin(const ScoreBoard& board) {
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>" + title + "</title>\n"
+      "<title>" +
+      title +
+      "</title>\n"
       "<style>\n"
       "body { background: #000; color: #ccc; font-family: monospace; }\n"
       "table { border-collapse: collapse; }\n"
@@ -117,8 +130,11 @@ std::string HtmlBulletin(const ScoreBoard& board) {
       "</style>\n"
       "</head>\n"
       "<body>\n"
-      "<h1>" + title + "</h1>\n"
-      "<p>As of " + HtmlEscaped(BbsSafeText(board.date)) + "</p>\n";
+      "<h1>" +
+      title +
+      "</h1>\n"
+      "<p>As of " +
+      HtmlEscaped(BbsSafeText(board.date)) + "</p>\n";
   if (board.rows.empty()) {
     out += std::string("<p>") + kNobody + "</p>\n";
   } else {

@@ -24,8 +24,8 @@ std::vector<std::string> LetterLines(const MailCntlRecord& letter, std::string_v
       lines.emplace_back();
       continue;
     }
-    MailLineRecord line = DecodeMailLine(mail_text.substr((n - 1) * kMailLineRecordLength,
-                                                          kMailLineRecordLength));
+    MailLineRecord line =
+        DecodeMailLine(mail_text.substr((n - 1) * kMailLineRecordLength, kMailLineRecordLength));
     lines.push_back(Text(line.Text));
   }
   lines.resize(kLinesPerLetter);

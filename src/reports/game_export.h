@@ -21,8 +21,7 @@ void AddPlayerRows(std::string_view log, bool all, RowWriter& writer);
 ExportRow PlayerRow(std::int64_t number, const UserRecord& user);
 // Slots 1, 2, ... of the index's bytes with their lines from the bytes of
 // Mail.dat; free slots only with `all`.
-void AddLetterRows(std::string_view index, std::string_view mail_text, bool all,
-                   RowWriter& writer);
+void AddLetterRows(std::string_view index, std::string_view mail_text, bool all, RowWriter& writer);
 ExportRow LetterRow(std::int64_t slot, const MailCntlRecord& letter, std::string_view mail_text);
 
 // The export of the game in the context's folder: missing files export nothing.

@@ -50,8 +50,8 @@ std::vector<ScoreRow> Ranked(std::vector<Entry>& entries, int top, Row&& row_of)
   std::vector<ScoreRow> rows;
   for (size_t i = 0; i < wanted; ++i) {
     ScoreRow row = row_of(entries[i].record);
-    row.rank = i > 0 && row.points == rows.back().points ? rows.back().rank
-                                                          : static_cast<int>(i) + 1;
+    row.rank =
+        i > 0 && row.points == rows.back().points ? rows.back().rank : static_cast<int>(i) + 1;
     rows.push_back(std::move(row));
   }
   return rows;

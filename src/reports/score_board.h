@@ -15,8 +15,8 @@ inline constexpr int kDefaultBulletinTop = 10;
 inline constexpr int kMostBulletinTop = 100;
 
 struct ScoreRow {
-  int rank = 0;          // equal points, equal rank: 1, 2, 2, 4
-  std::string name;      // code page 437, trailing blanks removed
+  int rank = 0;      // equal points, equal rank: 1, 2, 2, 4
+  std::string name;  // code page 437, trailing blanks removed
   std::int16_t level = 0;
   std::int32_t points = 0;
   std::int32_t cash = 0;

@@ -162,8 +162,7 @@ std::optional<CommandLine> TakeOption(int got, const std::string& element, Gathe
     case kBulletinOption: {
       std::error_code error;
       if (*optarg == '\0' || !std::filesystem::is_directory(optarg, error)) {
-        return UsageError(std::string("--bulletin wants an existing folder, not '") + optarg +
-                          "'");
+        return UsageError(std::string("--bulletin wants an existing folder, not '") + optarg + "'");
       }
       // Named from where the program started, before -C moves it.
       result.bulletin_dir = std::filesystem::absolute(optarg, error).lexically_normal();
@@ -179,8 +178,7 @@ std::optional<CommandLine> TakeOption(int got, const std::string& element, Gathe
       break;
     case kExportOption:
       if (std::strcmp(optarg, "players") != 0 && std::strcmp(optarg, "letters") != 0) {
-        return UsageError(std::string("--export wants players or letters, not '") + optarg +
-                          "'");
+        return UsageError(std::string("--export wants players or letters, not '") + optarg + "'");
       }
       result.export_letters = std::strcmp(optarg, "letters") == 0;
       g.exporting = true;
@@ -210,7 +208,8 @@ std::optional<CommandLine> TakeOption(int got, const std::string& element, Gathe
       return UsageError("option '" + OptionAsTyped(element, optopt) + "' wants a value");
     case '?':
       // glibc reports the character itself for an unknown short option.
-      if (optopt == '?' && !element.starts_with("--")) return RequestAlone(CommandLineRequest::kHelp);
+      if (optopt == '?' && !element.starts_with("--"))
+        return RequestAlone(CommandLineRequest::kHelp);
       if (element.starts_with("--") && element.find('=') != std::string::npos && optopt != 0) {
         return UsageError("option '" + OptionAsTyped(element, 0) + "' takes no value");
       }
@@ -262,16 +261,17 @@ std::optional<CommandLine> GatherArguments(std::vector<std::string>& storage, Ga
 std::optional<CommandLine> CheckReportOptions(const Gathered& g, bool has_text) {
   const bool other_tool = g.dry_run || g.list_backups || g.restore;
   if (int(g.exporting) + int(g.reset) + int(g.bulletin) + int(other_tool) > 1) {
-    return UsageError("--export, --reset, --bulletin, --dry-run, --list-backups and --restore "
-                      "go one at a time");
+    return UsageError(
+        "--export, --reset, --bulletin, --dry-run, --list-backups and --restore "
+        "go one at a time");
   }
   if (g.exporting && has_text) return UsageError("--export takes no other argument");
   if (g.reset && has_text) return UsageError("--reset takes no other argument");
   if (g.top_given && !g.bulletin) return UsageError("--top is for --bulletin");
   if (g.format_given && !g.exporting) return UsageError("--format and --all are for --export");
   if (g.result.reset_confirmed && !g.reset) return UsageError("--yes is for --reset");
-  if (!g.result.keep_names.empty() && (g.exporting || g.reset || g.list_backups || g.restore ||
-                                        (g.bulletin && !has_text))) {
+  if (!g.result.keep_names.empty() &&
+      (g.exporting || g.reset || g.list_backups || g.restore || (g.bulletin && !has_text))) {
     return UsageError("--keep is for the purge, its dry run and the interactive program");
   }
   return std::nullopt;
@@ -313,14 +313,22 @@ CommandLine Request(Gathered& g) {
         "--dry-run, --list-backups, --restore, --bulletin or --reset");
   }
 
-  if (g.exporting) result.request = CommandLineRequest::kExport;
-  else if (g.reset) result.request = CommandLineRequest::kReset;
-  else if (g.bulletin && !has_text) result.request = CommandLineRequest::kBulletin;
-  else if (list_backups) result.request = CommandLineRequest::kListBackups;
-  else if (restore) result.request = CommandLineRequest::kRestore;
-  else if (dry_run) result.request = CommandLineRequest::kDryRun;
-  else if (has_text) result.request = CommandLineRequest::kUnattended;
-  else result.request = CommandLineRequest::kInteractive;
+  if (g.exporting)
+    result.request = CommandLineRequest::kExport;
+  else if (g.reset)
+    result.request = CommandLineRequest::kReset;
+  else if (g.bulletin && !has_text)
+    result.request = CommandLineRequest::kBulletin;
+  else if (list_backups)
+    result.request = CommandLineRequest::kListBackups;
+  else if (restore)
+    result.request = CommandLineRequest::kRestore;
+  else if (dry_run)
+    result.request = CommandLineRequest::kDryRun;
+  else if (has_text)
+    result.request = CommandLineRequest::kUnattended;
+  else
+    result.request = CommandLineRequest::kInteractive;
   return result;
 }
 

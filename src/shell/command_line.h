@@ -35,9 +35,9 @@ struct CommandLine {
   bool export_letters = false;
   bool export_csv = false;
   bool export_all = false;
-  bool reset_confirmed = false;  // --yes
+  bool reset_confirmed = false;         // --yes
   std::vector<std::string> keep_names;  // --keep=NAME, each time given
-  std::string usage_error;  // the one line for stderr when request is kUsageError
+  std::string usage_error;              // the one line for stderr when request is kUsageError
 };
 
 // Options follow getopt_long's rules. Argument text that is no option selects

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
 #include "console/context.h"
+#include "platform/failure.h"
 
 namespace trov {
 
@@ -15,9 +15,8 @@ inline constexpr std::string_view kErrorFileName = "TROVUTIL.ERR";
 
 // " ..... File not found!" and the like; empty for a code without one.
 std::string_view ErrorDescription(int code);
-std::array<std::string, 7> ErrorRecordLines(const ProgramState& state, int code,
-                                            long location, const std::string& date,
-                                            const std::string& time);
+std::array<std::string, 7> ErrorRecordLines(const ProgramState& state, int code, long location,
+                                            const std::string& date, const std::string& time);
 struct ErrorRecord {
   std::array<std::string, 7> lines;
   // Empty when the record was filed; else why TROVUTIL.ERR could not take it.

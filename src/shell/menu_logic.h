@@ -19,6 +19,6 @@ enum class MainMenuChoice {
 
 // Draws the main menu, waits for a valid key, echoes the choice, pauses one
 // second; returns the choice and leaves its number in MenuChoice.
-MainMenuChoice MenuLogic(Context &cx);
+MainMenuChoice MenuLogic(Context& cx);
 
 }  // namespace trov

@@ -11,8 +11,7 @@ constexpr std::array kOptions = {
                 "work on the game in DIR as if started there"},
     OptionEntry{kDryRunOption, "dry-run", nullptr, "",
                 "show what the purge would delete, touching nothing"},
-    OptionEntry{kDaysOption, "days", "N", "",
-                "delete players idle over N days (1-32767), not 30"},
+    OptionEntry{kDaysOption, "days", "N", "", "delete players idle over N days (1-32767), not 30"},
     OptionEntry{kKeepOption, "keep", "NAME", "",
                 "never purge the player NAME (again for more; and the\n"
                 "names in the game's TrovKeep.txt, one a line)"},

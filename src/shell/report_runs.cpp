@@ -48,7 +48,8 @@ bool ResetConfirmed(const CommandLine& line) {
 bool IsYes(const std::string& answer) {
   std::string word;
   for (char c : answer) {
-    if (c != ' ' && c != '\r') word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != ' ' && c != '\r')
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return word == "y" || word == "yes";
 }
@@ -61,9 +62,9 @@ int RunBulletin(Context& cx, const CommandLine& line) {
 
 int RunExport(Context& cx, const CommandLine& line) {
   if (!InAGame(cx)) return kExitNotAGame;
-  std::string text = ExportGame(cx, line.export_letters ? ExportKind::kLetters : ExportKind::kPlayers,
-                                line.export_csv ? ExportFormat::kCsv : ExportFormat::kJson,
-                                line.export_all);
+  std::string text =
+      ExportGame(cx, line.export_letters ? ExportKind::kLetters : ExportKind::kPlayers,
+                 line.export_csv ? ExportFormat::kCsv : ExportFormat::kJson, line.export_all);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     WriteStderrLine(std::string("trovutil: cannot write to standard output: ") +
                     std::strerror(errno));

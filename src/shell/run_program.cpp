@@ -9,29 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/files/files.h"
-#include "platform/game_owner.h"
-#include "platform/files/host_files.h"
-#include "platform/log_text.h"
-#include "platform/notices.h"
-#include "platform/lp_printer.h"
-#include "platform/music/alsa_output.h"
-#include "platform/music/background_player.h"
-#include "platform/plain_output.h"
-#include "platform/printer.h"
-#include "platform/quiet_run.h"
-#include "platform/files/run_lock.h"
-#include "platform/signals.h"
-#include "platform/speaker.h"
-#include "platform/terminal/terminal.h"
-#include "platform/terminal/usable_terminal.h"
 #include "data/game_directory.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/purge_preview.h"
 #include "maintenance/unattended_purge.h"
-#include "shell/command_line.h"
+#include "platform/clock.h"
+#include "platform/files/files.h"
+#include "platform/files/host_files.h"
+#include "platform/files/run_lock.h"
+#include "platform/game_owner.h"
+#include "platform/log_text.h"
+#include "platform/lp_printer.h"
+#include "platform/music/alsa_output.h"
+#include "platform/music/background_player.h"
+#include "platform/notices.h"
+#include "platform/plain_output.h"
+#include "platform/printer.h"
+#include "platform/quiet_run.h"
+#include "platform/signals.h"
+#include "platform/speaker.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/usable_terminal.h"
 #include "reports/write_bulletin.h"
+#include "shell/command_line.h"
 #include "shell/error_trap.h"
 #include "shell/report_runs.h"
 #include "shell/start_up.h"
@@ -126,7 +126,6 @@ int RunRequest(Context& cx, const CommandLine& line, bool unattended) {
   return outcome == RunOutcome::kUnattendedRefused ? kExitFailure : 0;
 }
 
-
 // The machine's parts for one run, in the order they are made; they go in
 // the reverse order, the tune's player before the clock it reads.
 struct Backends {
@@ -172,8 +171,8 @@ void ChooseBackends(Backends& b, bool with_tune, std::FILE* report) {
 }
 
 int RunOn(Backends& b, const CommandLine& line, bool unattended) {
-  Machine machine{b.screen, *b.keyboard, *b.display, *b.clock, b.files, *b.speaker, b.printer,
-                  b.notices};
+  Machine machine{b.screen, *b.keyboard, *b.display, *b.clock,
+                  b.files,  *b.speaker,  b.printer,  b.notices};
   Context cx{machine, {}, {}, false};
   cx.unattended_idle_days = line.idle_days;
   cx.keep_names = line.keep_names;
@@ -207,11 +206,11 @@ bool GoOnUnlocked(const CommandLine& line, const std::string& why) {
   bool goes_on = request == CommandLineRequest::kInteractive ||
                  request == CommandLineRequest::kDryRun ||
                  request == CommandLineRequest::kListBackups ||
-                 request == CommandLineRequest::kBulletin ||
-                 request == CommandLineRequest::kExport;
-  WriteStderrLine("trovutil: no lock can be taken in this directory, so another run could work "
-                  "beside this one (" + why + ")" +
-                  (goes_on ? "; going on" : "; nothing was done"));
+                 request == CommandLineRequest::kBulletin || request == CommandLineRequest::kExport;
+  WriteStderrLine(
+      "trovutil: no lock can be taken in this directory, so another run could work "
+      "beside this one (" +
+      why + ")" + (goes_on ? "; going on" : "; nothing was done"));
   if (!goes_on) NotRun(line, kExitFailure, "no lock can be taken in this directory");
   return goes_on;
 }
@@ -224,16 +223,13 @@ int RunInGameDirectory(const CommandLine& line, std::FILE* report) {
   // The dry run, the backup list and the restore print plain lines and ask nothing.
   bool tool = request == CommandLineRequest::kDryRun ||
               request == CommandLineRequest::kListBackups ||
-              request == CommandLineRequest::kRestore ||
-              request == CommandLineRequest::kBulletin ||
-              request == CommandLineRequest::kExport ||
-              request == CommandLineRequest::kReset;
+              request == CommandLineRequest::kRestore || request == CommandLineRequest::kBulletin ||
+              request == CommandLineRequest::kExport || request == CommandLineRequest::kReset;
   // One run at a time in the game directory, from here to the end of the run;
   // those that only read may run beside one another.
   bool reads_only =
       request == CommandLineRequest::kBulletin || request == CommandLineRequest::kExport;
-  RunLock lock =
-      LockGameDirectory(".", nullptr, reads_only ? LockKind::kShared : LockKind::kWhole);
+  RunLock lock = LockGameDirectory(".", nullptr, reads_only ? LockKind::kShared : LockKind::kWhole);
   if (lock.state() == RunLockState::kBusy) {
     WriteStderrText(kAnotherRunMessage);
     return NotRun(line, unattended || tool ? kExitBusyUnattended : kExitNoTerminal,
@@ -286,7 +282,8 @@ bool IsGameDirectoryFor(const CommandLine& line) {
 int RunFromDirectory(const CommandLine& line, std::FILE* report) {
   if (!line.directory.empty()) {
     std::string why = EnterDirectory(line.directory);
-    if (!why.empty()) return NotRun(line, UsageError(why), "its directory cannot be entered", line.directory);
+    if (!why.empty())
+      return NotRun(line, UsageError(why), "its directory cannot be entered", line.directory);
   }
   // Before the lock, the first file of the game this run opens.
   if (!WorkAsOwnerOf(line.directory)) {

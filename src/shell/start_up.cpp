@@ -2,9 +2,9 @@
 
 #include "data/size_limits.h"
 #include "data/user_log.h"
+#include "levels/make_trov.h"
 #include "levels/print_levels.h"
 #include "levels/view_level.h"
-#include "levels/make_trov.h"
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
 #include "maintenance/purge_users.h"

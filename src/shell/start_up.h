@@ -5,10 +5,10 @@
 namespace trov {
 
 enum class RunOutcome {
-  kQuit,                 // the sysop chose Q
-  kUnattendedFinished,   // the purge ran and returned
-  kUnattendedRefused,    // the purge ended with status 1: it would have deleted every
-                         // player and changed nothing, or its report was lost
+  kQuit,                // the sysop chose Q
+  kUnattendedFinished,  // the purge ran and returned
+  kUnattendedRefused,   // the purge ended with status 1: it would have deleted every
+                        // player and changed nothing, or its report was lost
 };
 
 // Sets up the screen, then either the unattended purge or the interactive run:

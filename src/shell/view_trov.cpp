@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "data/config_file.h"
-#include "data/record_bytes.h"
 #include "console/console.h"
 #include "console/number_text.h"
+#include "data/config_file.h"
+#include "data/record_bytes.h"
 
 namespace trov {
 namespace {
@@ -29,26 +29,38 @@ std::string Description(int line, const std::string& value) {
       if (value == "0") return "Run as Local Game";
       if (value == "1") return "Run as BBS Door";
       return " Garbage!";
-    case 3: return "Max Idle seconds";
-    case 4: return "Max Minutes/day";
+    case 3:
+      return "Max Idle seconds";
+    case 4:
+      return "Max Minutes/day";
     case 5:
       if (value == "1") return "Use Com Port # 1";
       if (value == "2") return "Use Com Port # 2";
       return "Port Info, Garbage!";
-    case 6: return "Sysop's Name/Handle";
-    case 7: return "Start level in Trov";
-    case 8: return "Turns allowed each day";
+    case 6:
+      return "Sysop's Name/Handle";
+    case 7:
+      return "Start level in Trov";
+    case 8:
+      return "Turns allowed each day";
     case 9:
       if (value == "0") return "Music always off";
       if (value == "1") return "Music allowed on";
       return "Music SW, Garbage!";
-    case 10: return "24 hour Music on time";
-    case 11: return "24 hour Music off time";
-    case 12: return OnOff(value, "Local Color OFF", "Local Color ON");
-    case 13: return OnOff(value, "Local Snoop OFF", "Local Snoop ON");
-    case 14: return OnOff(value, "Locked Baud OFF", "Locked Baud ON");
-    case 15: return "Locked Modem Speed";
-    default: return {};
+    case 10:
+      return "24 hour Music on time";
+    case 11:
+      return "24 hour Music off time";
+    case 12:
+      return OnOff(value, "Local Color OFF", "Local Color ON");
+    case 13:
+      return OnOff(value, "Local Snoop OFF", "Local Snoop ON");
+    case 14:
+      return OnOff(value, "Locked Baud OFF", "Locked Baud ON");
+    case 15:
+      return "Locked Modem Speed";
+    default:
+      return {};
   }
 }
 

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "console/line_input.h"
+#include "console/number_text.h"
 #include "data/item_names.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
-#include "console/line_input.h"
-#include "console/number_text.h"
 
 namespace trov {
 namespace {

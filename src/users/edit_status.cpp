@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "data/user_log.h"
-#include "platform/failure.h"
 #include "console/console.h"
 #include "console/line_input.h"
+#include "data/user_log.h"
+#include "platform/failure.h"
 #include "users/edit_inventory.h"
 #include "users/show_user_status.h"
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "console/console.h"
 #include "data/user_log.h"
 #include "levels/move_player_in_level.h"
 #include "levels/show_player_view.h"
 #include "levels/view_level.h"
 #include "mail/read_mail.h"
 #include "mail/send_mail.h"
-#include "console/console.h"
 #include "users/edit_status.h"
 #include "users/show_user_status.h"
 #include "users/teleport_user.h"
@@ -26,11 +26,10 @@ struct MenuLine {
 constexpr int kMenuColumn = 40;
 
 constexpr MenuLine kMenu[] = {
-    {5, "Q) Quit to Main Menu"},   {6, "L) Display Last User"},
-    {7, "N) Display Next User"},   {9, "E) Edit User Status"},
-    {10, "R) Read User Mail"},     {11, "S) Send User Mail (Sysop)"},
-    {13, "D) Display User's Trov"}, {14, "M) Move User in Trov"},
-    {15, "T) Teleport to New Trov"}, {17, "Z) Zap/Delete User!"},
+    {5, "Q) Quit to Main Menu"},    {6, "L) Display Last User"},  {7, "N) Display Next User"},
+    {9, "E) Edit User Status"},     {10, "R) Read User Mail"},    {11, "S) Send User Mail (Sysop)"},
+    {13, "D) Display User's Trov"}, {14, "M) Move User in Trov"}, {15, "T) Teleport to New Trov"},
+    {17, "Z) Zap/Delete User!"},
 };
 
 // Each letter stands for its choice code.
@@ -39,9 +38,8 @@ struct LetterCode {
   char code;
 };
 
-constexpr LetterCode kLetterCodes[] = {{'S', '9'}, {'R', '5'}, {'Q', '0'}, {'M', '8'},
-                                       {'T', '4'}, {'D', '6'}, {'E', '3'}, {'L', '1'},
-                                       {'N', '2'}, {'Z', '7'}};
+constexpr LetterCode kLetterCodes[] = {{'S', '9'}, {'R', '5'}, {'Q', '0'}, {'M', '8'}, {'T', '4'},
+                                       {'D', '6'}, {'E', '3'}, {'L', '1'}, {'N', '2'}, {'Z', '7'}};
 
 void ShowMissingLog(Context& cx) {
   Screen& screen = cx.machine.screen;

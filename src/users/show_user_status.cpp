@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
-#include "console/number_text.h"
 
 namespace trov {
 namespace {
@@ -16,7 +16,7 @@ constexpr char kDownArrow = '\x19';
 // The record shown and its place among the players.
 struct Placing {
   std::int64_t players = 0;
-  std::int64_t record = 0;    // the first player at or after the record asked for, else the first
+  std::int64_t record = 0;  // the first player at or after the record asked for, else the first
   std::int64_t position = 0;
 };
 
@@ -58,12 +58,11 @@ void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placin
   screen.Clear();
   screen.PrintLineAt(1, 20, "Sysop's Review of User's Trov Status");
   screen.PrintLineAt(2, 30,
-          "User" + NumberText(placing.position) + " of" + NumberText(placing.players) + " on" +
-              NumberText(days) + " ago!  ");
+                     "User" + NumberText(placing.position) + " of" + NumberText(placing.players) +
+                         " on" + NumberText(days) + " ago!  ");
 
-  std::string teleport = user.TeleportLevel == 0
-                             ? std::string("No")
-                             : "Yes => level" + NumberText(user.TeleportLevel);
+  std::string teleport =
+      user.TeleportLevel == 0 ? std::string("No") : "Yes => level" + NumberText(user.TeleportLevel);
   const std::string values[] = {
       "     Game Data Base:" + std::string(" Game") + Digits(record) + ".DAT",
       "   User Name/Handle: " + TrimRight(user.UserName),
@@ -80,12 +79,12 @@ void Draw(Context& cx, const UserRecord& user, std::int64_t record, const Placin
   int row = 3;
   for (const std::string& line : values) screen.PrintLineAt(row++, 2, line);
 
-  screen.PrintLineAt(15, 1,
-          std::string(1, kDownArrow) + " User Inventory Switches " + std::string(1, kDownArrow));
+  screen.PrintLineAt(
+      15, 1, std::string(1, kDownArrow) + " User Inventory Switches " + std::string(1, kDownArrow));
   screen.PrintLineAt(16, 2, SwitchGroups(user.Inventory));
   screen.PrintLineAt(17, 2, "  W's   H's   O's   V's");
-  screen.PrintLineAt(19, 2,
-          std::string("   Current Location: ") + (user.InRoom == 0 ? "On Path" : "In Room"));
+  screen.PrintLineAt(
+      19, 2, std::string("   Current Location: ") + (user.InRoom == 0 ? "On Path" : "In Room"));
   // The trailing blanks wipe what a longer earlier value left on the line.
   screen.PrintLineAt(20, 2, "      in Trov Level:" + NumberText(user.Level) + "  ");
   screen.PrintLineAt(21, 2, "             at Row:" + NumberText(user.Row) + "   ");

@@ -3,15 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/number_text.h"
 #include "data/day_number.h"
 #include "data/level_file.h"
 #include "data/memory_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "platform/failure.h"
-#include "console/console.h"
-#include "console/line_input.h"
-#include "console/number_text.h"
 #include "users/seen_map.h"
 
 namespace trov {

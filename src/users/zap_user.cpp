@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "data/memory_file.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "mail/compress_mail.h"
 #include "mail/mend_traces.h"
 #include "platform/signals.h"
-#include "console/console.h"
 
 namespace trov {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
 #include "console/stepped_keyboard.h"
+#include "platform/failure.h"
 #include "support/expected_screen.h"
-#include "support/test_machine.h"
 #include "support/failure_code.h"
+#include "support/test_machine.h"
 
 namespace trov {
 namespace {
@@ -48,8 +48,8 @@ TEST(HitAnyKey, AtAPlaceShowsThePromptThereAndBlanksItAfterTheKey) {
   EXPECT_TRUE(ScreenMatchesText(
       rig.keyboard.seen.back(),
       ScreenText({{24, std::string(24, ' ') + "X < Hit any Key to Continue! > Y"}})));
-  EXPECT_TRUE(ScreenMatchesText(screen, ScreenText({{24, std::string(24, ' ') + "X" +
-                                                             std::string(30, ' ') + "Y"}})));
+  EXPECT_TRUE(ScreenMatchesText(
+      screen, ScreenText({{24, std::string(24, ' ') + "X" + std::string(30, ' ') + "Y"}})));
   EXPECT_EQ(screen.row(), 24);
   EXPECT_EQ(screen.column(), 56);
   for (int c = 26; c <= 55; ++c) EXPECT_EQ(screen.At(24, c), (Cell{' ', 15, 4})) << c;
@@ -136,8 +136,8 @@ class BoundedClock : public test::SimulatedClock {
 struct DelayRig {
   TestMachine tm;
   BoundedClock clock;
-  Machine machine{tm.screen, tm.keyboard, tm.display, clock, tm.files, tm.speaker,
-                  tm.printer, tm.notices};
+  Machine machine{tm.screen, tm.keyboard, tm.display, clock,
+                  tm.files,  tm.speaker,  tm.printer, tm.notices};
   Context cx{machine, {}, {}, false};
 };
 
@@ -146,8 +146,8 @@ TEST(Delay, WaitsTheGivenTime) {
     float seconds;
     double at_least, at_most;
   };
-  const std::vector<Case> cases = {{1.0f, 0.99, 1.03}, {0.25f, 0.24, 0.28}, {3.0f, 2.99, 3.03},
-                                   {0.0f, 0, 0},       {-2.0f, 0, 0}};
+  const std::vector<Case> cases = {
+      {1.0f, 0.99, 1.03}, {0.25f, 0.24, 0.28}, {3.0f, 2.99, 3.03}, {0.0f, 0, 0}, {-2.0f, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     DelayRig rig;
@@ -287,8 +287,8 @@ TEST(FileExists, NeedsOnlyTheRightToRead) {
   chmod(tm.dir.path().c_str(), 0555);
   chmod(elsewhere.path().c_str(), 0777);
 
-  EXPECT_EQ(AnswersOfAReader(tm, {"Trov.CFG", "TrovData\\TROV1.DAT", "Missing.dat", "Gone.dat",
-                                  "Empty.dat"}),
+  EXPECT_EQ(AnswersOfAReader(
+                tm, {"Trov.CFG", "TrovData\\TROV1.DAT", "Missing.dat", "Gone.dat", "Empty.dat"}),
             "1 1 0 0 0 ");
   // Nothing made, nothing removed: the empty file stays where it may not be deleted.
   EXPECT_EQ(test::RegularFilesUnder(tm.dir.path()),
@@ -376,7 +376,13 @@ TEST(PrintBackErase, ErasesTheCharacterLeftOfTheCursor) {
 
 TEST(UpperKey, RaisesOnlyTheLettersOfOrdinaryKeys) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a", "A"}, {"z", "Z"}, {"Q", "Q"}, {"1", "1"}, {"{", "{"}, {"\x82", "\x82"}, {"", ""},
+      {"a", "A"},
+      {"z", "Z"},
+      {"Q", "Q"},
+      {"1", "1"},
+      {"{", "{"},
+      {"\x82", "\x82"},
+      {"", ""},
       {ExtendedKey(104), ExtendedKey(104)},  // Alt+F1 (0, 'h') must not become Up (0, 'H')
       {ExtendedKey('k'), ExtendedKey('k')},
   };

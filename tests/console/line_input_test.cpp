@@ -20,10 +20,10 @@ using test::TestMachine;
 
 TEST(ParseNumberAnswer, AcceptsDecimalNumbers) {
   const std::vector<std::pair<std::string, float>> cases = {
-      {"", 0.0f},       {"   ", 0.0f},   {"  42  ", 42.0f}, {"-7", -7.0f},   {"+7", 7.0f},
-      {".5", 0.5f},     {"5.", 5.0f},    {"-.5", -0.5f},    {"1E3", 1000.0f}, {"1e+3", 1000.0f},
-      {"1D3", 1000.0f}, {"1d3", 1000.0f}, {"1.5E-2", 0.015f}, {"007", 7.0f},  {"1E38", 1e38f},
-      {"12.75", 12.75f},
+      {"", 0.0f},         {"   ", 0.0f},     {"  42  ", 42.0f}, {"-7", -7.0f},
+      {"+7", 7.0f},       {".5", 0.5f},      {"5.", 5.0f},      {"-.5", -0.5f},
+      {"1E3", 1000.0f},   {"1e+3", 1000.0f}, {"1D3", 1000.0f},  {"1d3", 1000.0f},
+      {"1.5E-2", 0.015f}, {"007", 7.0f},     {"1E38", 1e38f},   {"12.75", 12.75f},
   };
   for (const auto& [typed, value] : cases) {
     std::optional<float> parsed = ParseNumberAnswer(typed);
@@ -33,9 +33,9 @@ TEST(ParseNumberAnswer, AcceptsDecimalNumbers) {
 }
 
 TEST(ParseNumberAnswer, RefusesEverythingElse) {
-  for (const char* typed : {"&H1F", "&O17", "&17", "1 2", "12abc", "abc", "1,2", "\"5\"", "1E40",
-                            "-1E39", "-", "+", ".", "1E", "1E+", "E3", "+-1", "1..2", "1.2.3",
-                            "5-", "1E3.5", "$5", "5%", "1e3e3"}) {
+  for (const char* typed : {"&H1F", "&O17",  "&17",   "1 2", "12abc", "abc", "1,2", "\"5\"",
+                            "1E40", "-1E39", "-",     "+",   ".",     "1E",  "1E+", "E3",
+                            "+-1",  "1..2",  "1.2.3", "5-",  "1E3.5", "$5",  "5%",  "1e3e3"}) {
     EXPECT_FALSE(ParseNumberAnswer(typed).has_value()) << "\"" << typed << "\" was accepted";
   }
 }
@@ -96,7 +96,9 @@ TEST(InputNumber, BackspaceAndEscapeEraseWhatWasTyped) {
   };
   const std::vector<Case> cases = {
       {"123\b\b4\r", 14.0f, "  What Level => ? 14"},
-      {"999\x1b" "7\r", 7.0f, "  What Level => ? 7"},
+      {"999\x1b"
+       "7\r",
+       7.0f, "  What Level => ? 7"},
       {"\b\b5\r", 5.0f, "  What Level => ? 5"},  // nothing to take back: the prompt stays
       {"12\x1b\x1b\b\r", 0.0f, "  What Level => ?"},
   };
@@ -174,8 +176,8 @@ TEST(InputNumber, EchoWrapsAndBackspaceReturnsToTheRowAbove) {
   asked.rig.keyboard.Type("1234\b\b9\r");
   EXPECT_FLOAT_EQ(InputNumber(asked.rig.cx), 129.0f);
   // "Number" in 70-75, "? " in 76-77, "12" in 78-79; the 9 replaces the 3 in column 80.
-  EXPECT_TRUE(ScreenMatchesText(asked.screen(),
-                                ScreenText({{3, std::string(69, ' ') + "Number? 129"}})));
+  EXPECT_TRUE(
+      ScreenMatchesText(asked.screen(), ScreenText({{3, std::string(69, ' ') + "Number? 129"}})));
   EXPECT_EQ(asked.screen().row(), 4);
   EXPECT_EQ(asked.screen().column(), 1);
 }
@@ -187,8 +189,7 @@ TEST(InputNumber, EnterOnTheLastRowScrollsTheScreen) {
   asked.screen().Locate(25, 20);
   asked.rig.keyboard.Type("30\r");
   EXPECT_FLOAT_EQ(InputNumber(asked.rig.cx), 30.0f);
-  EXPECT_TRUE(ScreenMatchesText(asked.screen(),
-                                ScreenText({{24, "  How many days => ? 30"}})));
+  EXPECT_TRUE(ScreenMatchesText(asked.screen(), ScreenText({{24, "  How many days => ? 30"}})));
   EXPECT_EQ(asked.screen().row(), 25);
   EXPECT_EQ(asked.screen().column(), 1);
 }

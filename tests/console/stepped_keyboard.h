@@ -50,8 +50,8 @@ class SteppedKeyboard : public Keyboard {
 struct SteppedRig {
   TestMachine tm;
   SteppedKeyboard keyboard{tm.screen};
-  Machine machine{tm.screen, keyboard, tm.display, tm.clock, tm.files, tm.speaker,
-                  tm.printer, tm.notices};
+  Machine machine{tm.screen, keyboard,   tm.display, tm.clock,
+                  tm.files,  tm.speaker, tm.printer, tm.notices};
   Context cx{machine, {}, {}, false};
 };
 

@@ -25,19 +25,16 @@ TEST_P(DaysBetweenTest, IsTheDistanceEitherWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, DaysBetweenTest,
-    ::testing::Values(BetweenCase{"12-31-2025", "01-01-2026", 1},
-                      BetweenCase{"10-31-2025", "11-01-2025", 1},
-                      // No leap day: 29 February is 1 March.
-                      BetweenCase{"02-28-2024", "03-01-2024", 1},
-                      BetweenCase{"02-29-2024", "03-01-2024", 0},
-                      BetweenCase{"06-01-2025", "06-10-2025", 9},
-                      BetweenCase{"12-23-2026", "12-23-2026", 0},
-                      BetweenCase{"01-01-2025", "01-01-2026", 365},
-                      // Month 13 counts the whole year; a larger month counts as 13.
-                      BetweenCase{"13-01-2026", "01-01-2027", 0},
-                      BetweenCase{"14-05-2026", "13-05-2026", 0},
-                      // Month 0 has no months before it, like January.
-                      BetweenCase{"00-05-2026", "01-05-2026", 0}));
+    ::testing::Values(
+        BetweenCase{"12-31-2025", "01-01-2026", 1}, BetweenCase{"10-31-2025", "11-01-2025", 1},
+        // No leap day: 29 February is 1 March.
+        BetweenCase{"02-28-2024", "03-01-2024", 1}, BetweenCase{"02-29-2024", "03-01-2024", 0},
+        BetweenCase{"06-01-2025", "06-10-2025", 9}, BetweenCase{"12-23-2026", "12-23-2026", 0},
+        BetweenCase{"01-01-2025", "01-01-2026", 365},
+        // Month 13 counts the whole year; a larger month counts as 13.
+        BetweenCase{"13-01-2026", "01-01-2027", 0}, BetweenCase{"14-05-2026", "13-05-2026", 0},
+        // Month 0 has no months before it, like January.
+        BetweenCase{"00-05-2026", "01-05-2026", 0}));
 
 struct DayCase {
   const char* date;

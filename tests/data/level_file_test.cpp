@@ -115,11 +115,12 @@ TEST(LevelFile, OnlyLevelsOfPlainDigitsHaveAFile) {
     float level;
     bool has_file;
   };
-  const Case cases[] = {
-      {5, true},      {-3, true},    {0, true},       {9999999, true},
-      {5.5f, false},  {0.5f, false}, {1e-10f, false}, {-2.5f, false},
-      {1e7f, false},  {1e20f, false},  // whole, but their number text takes an exponent
-  };
+  const Case cases[] =
+      {
+          {5, true},     {-3, true},     {0, true},       {9999999, true},
+          {5.5f, false}, {0.5f, false},  {1e-10f, false}, {-2.5f, false},
+          {1e7f, false}, {1e20f, false},  // whole, but their number text takes an exponent
+      };
   for (const Case& c : cases) {
     EXPECT_EQ(LevelHasFileName(c.level), c.has_file)
         << LevelFileName(c.level, LevelNameForm::kViewer);
@@ -160,15 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FindMarkersTest,
     ::testing::Values(
         MarkerCase{"None", {}, 21, {}},
-        MarkerCase{"OneOfEach", {{5, 10, 'U'}, {9, 3, 'D'}, {12, 40, 'X'}}, 21,
+        MarkerCase{"OneOfEach",
+                   {{5, 10, 'U'}, {9, 3, 'D'}, {12, 40, 'X'}},
+                   21,
                    {{5, 10}, {9, 3}, {12, 40}}},
         MarkerCase{"LaterRowWins", {{8, 30, 'X'}, {12, 5, 'X'}}, 21, {{}, {}, {12, 5}}},
         MarkerCase{"LeftmostInARow", {{12, 50, 'X'}, {12, 7, 'X'}}, 21, {{}, {}, {12, 7}}},
-        MarkerCase{"AllInOneRow", {{6, 9, 'D'}, {6, 4, 'X'}, {6, 60, 'U'}, {6, 2, 'U'}}, 21,
+        MarkerCase{"AllInOneRow",
+                   {{6, 9, 'D'}, {6, 4, 'X'}, {6, 60, 'U'}, {6, 2, 'U'}},
+                   21,
                    {{6, 2}, {6, 9}, {6, 4}}},
         MarkerCase{"LowerCaseIsNoMarker", {{4, 4, 'u'}, {5, 5, 'd'}, {6, 6, 'x'}}, 21, {}},
         MarkerCase{"LastColumnCounts", {{20, 65, 'U'}}, 21, {{20, 65}, {}, {}}},
-        MarkerCase{"RowsPastTheUsedOnesAreNotScanned", {{10, 5, 'X'}, {15, 5, 'X'}}, 14,
+        MarkerCase{"RowsPastTheUsedOnesAreNotScanned",
+                   {{10, 5, 'X'}, {15, 5, 'X'}},
+                   14,
                    {{}, {}, {10, 5}}}));
 
 TEST(LevelFile, PathSquaresAreCodes169To218) {

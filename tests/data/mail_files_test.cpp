@@ -92,8 +92,8 @@ TEST(MailLineRecord, DecodesAndEncodes) {
 }
 
 TEST(SlotRule, LinesOfASlot) {
-  const std::vector<std::vector<int>> cases = {{1, 1, 7}, {2, 8, 14}, {10, 64, 70},
-                                               {4681, 32761, 32767}};
+  const std::vector<std::vector<int>> cases = {
+      {1, 1, 7}, {2, 8, 14}, {10, 64, 70}, {4681, 32761, 32767}};
   for (const auto& c : cases) {
     EXPECT_EQ(FirstLineOfSlot(c[0]), c[1]) << "slot " << c[0];
     EXPECT_EQ(LastLineOfSlot(c[0]), c[2]) << "slot " << c[0];
@@ -107,7 +107,9 @@ std::string Index(const std::vector<std::pair<int, int>>& in_use_and_to) {
   std::string bytes;
   int slot = 0;
   for (auto [in_use, to] : in_use_and_to) {
-    IndexEntry e{.in_use = in_use, .to_user = to, .to_name = "",
+    IndexEntry e{.in_use = in_use,
+                 .to_user = to,
+                 .to_name = "",
                  .topic = "Letter " + std::to_string(++slot)};
     bytes += EntryBytes(InSlot(slot, e));
   }
@@ -195,9 +197,9 @@ TEST(WriteLetter, FillsAFreeSlotAndItsSevenLinesOverWhatTheyHeld) {
   IndexEntry e{.from_user = 5, .to_user = 3, .to_name = "Frodo", .topic = "Hello"};
   EXPECT_EQ(tm.ReadFile("MailCntl.dat"),
             index.substr(0, 118) + EntryBytes(InSlot(2, e)) + index.substr(236));
-  EXPECT_EQ(tm.ReadFile("Mail.dat"), text.substr(0, 7 * 57) +
-                                         LinesBytes({"First line", "Second line"}) +
-                                         text.substr(14 * 57));
+  EXPECT_EQ(
+      tm.ReadFile("Mail.dat"),
+      text.substr(0, 7 * 57) + LinesBytes({"First line", "Second line"}) + text.substr(14 * 57));
 }
 
 TEST(WriteLetter, AppendsPastTheEndOfBothFiles) {
@@ -286,8 +288,7 @@ struct LogFixture {
   std::string log;
   int file = 0;
   LogFixture() {
-    log = UserBytes(1, "SYSOP", 0, 1) + UserBytes(1, "Frodo", 1, 2) +
-          UserBytes(1, "Sam", 1, 3);
+    log = UserBytes(1, "SYSOP", 0, 1) + UserBytes(1, "Frodo", 1, 2) + UserBytes(1, "Sam", 1, 3);
     tm.WriteFile("Trov.Log", log);
     file = OpenUserLog(tm.files);
   }

@@ -29,9 +29,8 @@ TEST_P(RecordCountTest, DropsARemainderOfLessThanARecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RecordCountTest,
-                         ::testing::Values(CountCase{0, 0}, CountCase{114, 0},
-                                           CountCase{115, 1}, CountCase{345, 3},
-                                           CountCase{400, 3}, CountCase{403, 3},
+                         ::testing::Values(CountCase{0, 0}, CountCase{114, 0}, CountCase{115, 1},
+                                           CountCase{345, 3}, CountCase{400, 3}, CountCase{403, 3},
                                            CountCase{460, 4}));
 
 TEST(UserLogTest, UserCountTakesOnlyStatusOne) {

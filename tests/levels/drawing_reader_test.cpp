@@ -41,8 +41,8 @@ Read ReadBytes(const std::string& bytes) {
   Read read;
   read.grid = FramedGrid();
   read.text = ReadDrawingFile(tm.files, "TrovData\\Trov1");
-  read.last_row = PlaceDrawing(read.text.lines, read.grid,
-                               [&](int row) { read.rows_reported.push_back(row); });
+  read.last_row =
+      PlaceDrawing(read.text.lines, read.grid, [&](int row) { read.rows_reported.push_back(row); });
   EXPECT_EQ(tm.files.FreeFile(), 1);
   return read;
 }
@@ -119,26 +119,32 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CrOnly", "ab\rcd\r", {"ab", "cd"}},
         LineCase{"LfCrAsNormalised", "ab\n\rcd\n\r", {"ab", "cd"}},
         // With no CR anywhere LF ends the lines; one CR makes LF mere filler.
-        LineCase{"LfOnly", kTenByTen,
+        LineCase{"LfOnly",
+                 kTenByTen,
                  {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd", "eeeeeeeeee",
                   "ffffffffff", "gggggggggg", "hhhhhhhhhh", "iiiiiiiiii", "jjjjjjjjjj"},
                  DrawingForm::kLinux},
         LineCase{"LfLinesWithOneCrAreOneLine", "ab\ncd\nef\r", {"abcdef"}},
         LineCase{"LfOnlyLastLineWithoutLf", "ab\n\ncd", {"ab", "", "cd"}, DrawingForm::kLinux},
         // UTF-8 text with characters above 127 is read as code page 437.
-        LineCase{"Utf8BoxCharacters", "╔═U═╗\n║ X ▒║\n", {"╔═U═╗", "║ X ▒║"},
-                 DrawingForm::kLinux},
+        LineCase{"Utf8BoxCharacters", "╔═U═╗\n║ X ▒║\n", {"╔═U═╗", "║ X ▒║"}, DrawingForm::kLinux},
         LineCase{"Utf8WithCrLf", "┌─┐\r\n└─┘\r\n", {"┌─┐", "└─┘"}, DrawingForm::kLinux},
-        LineCase{"Utf8CharactersTheCodePageLacks", "a€b✓\nc\n", {"a b ", "c"},
-                 DrawingForm::kLinux, 2},
+        LineCase{
+            "Utf8CharactersTheCodePageLacks", "a€b✓\nc\n", {"a b ", "c"}, DrawingForm::kLinux, 2},
         // Single bytes above 127 that are not UTF-8 are the code page's own.
         LineCase{"Cp437Bytes", Cp437("╔═╗") + "\r\n" + Cp437("╚═╝"), {"╔═╗", "╚═╝"}},
         LineCase{"Cp437BytesWithLfOnly", Cp437("╔═╗") + "\n", {"╔═╗"}, DrawingForm::kLinux},
         LineCase{"SeventyCharacters", k70 + "\r\nnext\r\n", {std::string(62, 'a'), "next"}},
         LineCase{"LastLineWithoutCr", "ab\r\ncd", {"ab", "cd"}},
         LineCase{"EmptyLinesInside", "ab\r\n\r\n\r\ncd\r\n", {"ab", "", "", "cd"}},
-        LineCase{"ByteTwentySixEndsTheFile", "ab\r\n\x1A" "cd\r\n", {"ab"}},
-        LineCase{"ByteTwentySixEndsALine", "ab\x1A" "cd\r\n", {"ab"}},
+        LineCase{"ByteTwentySixEndsTheFile",
+                 "ab\r\n\x1A"
+                 "cd\r\n",
+                 {"ab"}},
+        LineCase{"ByteTwentySixEndsALine",
+                 "ab\x1A"
+                 "cd\r\n",
+                 {"ab"}},
         LineCase{"EmptyFile", "", {}},
         LineCase{"OnlyLineFeeds", "\n\n\n", {"", "", ""}, DrawingForm::kLinux},
         LineCase{"OnlyLineFeedsAndACr", "\n\n\r", {""}},
@@ -178,28 +184,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         JunctionCase{"DoubleLineAtTheStart", {"══ room"}, 3, DrawnRow("══ room", "╠")},
         JunctionCase{"DoubleLineAtPosition62",
-                     {"a" + std::string(60, ' ') + "═"}, 3,
+                     {"a" + std::string(60, ' ') + "═"},
+                     3,
                      DrawnRow("a" + std::string(60, ' ') + "═", "║", "╣")},
-        JunctionCase{"DoubleLineOnBothEnds", {"═" + std::string(60, '-') + "═"}, 3,
+        JunctionCase{"DoubleLineOnBothEnds",
+                     {"═" + std::string(60, '-') + "═"},
+                     3,
                      DrawnRow("═" + std::string(60, '-') + "═", "╠", "╣")},
         JunctionCase{"DoubleLineAtPosition2", {" ═"}, 3, DrawnRow(" ═")},
         // Only columns 3 to 64 count: a 205 cut off at position 63 joins nothing.
-        JunctionCase{"DoubleLineAtPosition63", {std::string(62, '.') + "═"}, 3,
+        JunctionCase{"DoubleLineAtPosition63",
+                     {std::string(62, '.') + "═"},
+                     3,
                      DrawnRow(std::string(62, '.'))},
         JunctionCase{"SingleLineIsNoJunction", {"─ room ─"}, 3, DrawnRow("─ room ─")},
         JunctionCase{"LaterLineDoubleAtStart", {"a", "b", "═══"}, 5, DrawnRow("═══", "╠")},
-        JunctionCase{"VerticalsInLineOneTeeTheTop", {"║   ║"}, 2,
+        JunctionCase{"VerticalsInLineOneTeeTheTop",
+                     {"║   ║"},
+                     2,
                      " " + Cp437("╔╦═══╦") + Repeat("═", 57) + Cp437("╗")},
         JunctionCase{"VerticalInLineTwoLeavesTheTop", {"x", "║"}, 2, TopFrame()},
-        JunctionCase{"VerticalInLineEighteenTeesTheBottom",
-                     Lines(18, "         ║"), 21,
-                     " " + Cp437("╚") + Repeat("═", 9) + Cp437("╩") + Repeat("═", 52) +
-                         Cp437("╝")},
+        JunctionCase{"VerticalInLineEighteenTeesTheBottom", Lines(18, "         ║"), 21,
+                     " " + Cp437("╚") + Repeat("═", 9) + Cp437("╩") + Repeat("═", 52) + Cp437("╝")},
         JunctionCase{"VerticalAtPosition62OfLineEighteen", Lines(18, std::string(61, ' ') + "║"),
                      21, " " + Cp437("╚") + Repeat("═", 61) + Cp437("╩╝")},
         JunctionCase{"TenLinesGiveNoBottomTee", Lines(10, "║"), 21, BottomFrame()},
-        JunctionCase{"VerticalInLineSeventeenLeavesTheBottom", Lines(17, "║"), 21,
-                     BottomFrame()}));
+        JunctionCase{"VerticalInLineSeventeenLeavesTheBottom", Lines(17, "║"), 21, BottomFrame()}));
 
 }  // namespace
 }  // namespace trov

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "data/hand_made_bytes.h"
-#include "support/cp437_text.h"
-#include "support/screen_rows.h"
 #include "platform/failure.h"
 #include "shell/error_record.h"
 #include "shell/menu_logic.h"
+#include "support/cp437_text.h"
 #include "support/expected_screen.h"
+#include "support/screen_rows.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -21,9 +21,9 @@ namespace {
 
 using test::Cp437;
 using test::KeysExhausted;
-using test::RowUtf8;
 using test::Padded;
 using test::Repeat;
+using test::RowUtf8;
 using test::ScreenMatches;
 using test::TestMachine;
 
@@ -317,11 +317,12 @@ TEST(MakeTrov, ALinuxDrawingSavesTheSameLevelFileAsItsDosTwin) {
   };
   std::string cp437_lf;
   for (const std::string& line : kLevel3) cp437_lf += Cp437(line) + "\n";
-  for (const Form& form : {Form{"UTF-8, LF", Utf8Lines(kLevel3, "\n")},
-                           Form{"UTF-8, CR LF", Utf8Lines(kLevel3, "\r\n")},
-                           Form{"UTF-8, no last LF", Utf8Lines(kLevel3, "\n").substr(
-                                                         0, Utf8Lines(kLevel3, "\n").size() - 1)},
-                           Form{"code page 437, LF", cp437_lf}}) {
+  for (const Form& form :
+       {Form{"UTF-8, LF", Utf8Lines(kLevel3, "\n")},
+        Form{"UTF-8, CR LF", Utf8Lines(kLevel3, "\r\n")},
+        Form{"UTF-8, no last LF",
+             Utf8Lines(kLevel3, "\n").substr(0, Utf8Lines(kLevel3, "\n").size() - 1)},
+        Form{"code page 437, LF", cp437_lf}}) {
     EXPECT_EQ(SavedLevel(form.drawing), dos) << form.name;
   }
 }
@@ -344,11 +345,9 @@ TEST(MakeTrov, MirroringALinuxDrawingKeepsItUtf8WithLf) {
   EXPECT_THROW(MakeTrov(tm.cx), KeysExhausted);
   EXPECT_EQ(tm.screen.GlyphAt(4, 59), 'U');
   std::string pad49(49, ' ');
-  EXPECT_EQ(tm.ReadFile("TrovData/Trov3"), pad49 + "┌────────┐  ║\n" +
-                                               pad49 + "│ X    U │  ║\n" +
-                                               pad49 + "└────────┘  ║\n" +
-                                               std::string(53, ' ') + "═══ D ═══\n" +
-                                               "═" + std::string(57, ' ') + "p\n");
+  EXPECT_EQ(tm.ReadFile("TrovData/Trov3"), pad49 + "┌────────┐  ║\n" + pad49 + "│ X    U │  ║\n" +
+                                               pad49 + "└────────┘  ║\n" + std::string(53, ' ') +
+                                               "═══ D ═══\n" + "═" + std::string(57, ' ') + "p\n");
 }
 
 // A keyboard that does something to the game directory when it gives a key.
@@ -395,8 +394,8 @@ TEST(MakeTrov, ASaveWithoutTheTrovDataFolderFailsWithBugSwOne) {
   tm.WriteFile("TrovData/Trov3", CrLfLines(kLevel3));
   KeyboardWithAction keyboard(tm.keyboard, "s",
                               [&] { std::filesystem::remove_all(tm.dir / "TrovData"); });
-  Machine machine{tm.screen, keyboard, tm.display, tm.clock, tm.files, tm.speaker,
-                  tm.printer, tm.notices};
+  Machine machine{tm.screen, keyboard,   tm.display, tm.clock,
+                  tm.files,  tm.speaker, tm.printer, tm.notices};
   Context cx{machine, {}, {}, false};
   tm.keyboard.Type("3\rs");
   try {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "support/cp437_text.h"
 #include "support/screen_rows.h"
-#include "platform/failure.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -161,16 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"Utf8CrLfStaysCrLf", "╔═╗\r\n" + kNinety + "\r\n",
                       "╔═╗\r\n" + std::string(78, 'a') + "\r\n"},
         NormaliseCase{"Utf8LackingCharactersBecomeBlanks", "╔€╗ \n", "╔ ╗\n"},
-        NormaliseCase{"ThirtyLfLinesKeepTheirLastFiveAsTheyStand",
-                      Lines(30, "  \n"), Lines(25, "\n") + "line 26  \nline 27  \nline 28  \n"
-                                                          "line 29  \nline 30  \n"},
-        NormaliseCase{"ByteTwentySixEnds", "ab\r\n\x1A" "cd\r\n", Norm("ab")},
+        NormaliseCase{"ThirtyLfLinesKeepTheirLastFiveAsTheyStand", Lines(30, "  \n"),
+                      Lines(25, "\n") + "line 26  \nline 27  \nline 28  \n"
+                                        "line 29  \nline 30  \n"},
+        NormaliseCase{"ByteTwentySixEnds",
+                      "ab\r\n\x1A"
+                      "cd\r\n",
+                      Norm("ab")},
         NormaliseCase{"EmptyStaysEmpty", "", ""},
         NormaliseCase{"TwentyLines", Lines(20, "\r\n"), NormLines(20)},
         // Lines after the 25th follow unchanged.
         NormaliseCase{"ThirtyLinesKeepTheirLastFiveAsTheyStand", Lines(30, "\r\n"),
                       NormLines(25) + "line 26\r\nline 27\r\nline 28\r\nline 29\r\nline 30\r\n"},
-        NormaliseCase{"TwentySixthLineAndEndOfText", Lines(26, "\r\n") + "\x1A" "junk",
+        NormaliseCase{"TwentySixthLineAndEndOfText",
+                      Lines(26, "\r\n") + "\x1A"
+                                          "junk",
                       NormLines(25) + "line 26\r\n"},
         NormaliseCase{"AlreadyNormalisedStaysTheSame", NormLines(5), NormLines(5)},
         NormaliseCase{"ExactlyFourteenFortyIsLeftAlone", kOddSlices, kOddSlices},
@@ -180,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Normalise, ANormalisedDrawingNormalisesToItself) {
   for (const std::string& drawing :
        {Lines(27, "\r\n"), Lines(27, "\n"), "╔═╗\r\n" + Lines(26, "\r\n"),
-        "╔═╗ \n" + Lines(26, " \n") + "\x1A" "x", "┌€┐\n" + kNinety + "\n"}) {
+        "╔═╗ \n" + Lines(26, " \n") +
+            "\x1A"
+            "x",
+        "┌€┐\n" + kNinety + "\n"}) {
     TestMachine tm;
     tm.WriteFile(kDrawing, drawing);
     NormaliseDrawing(tm.cx, kDosName);

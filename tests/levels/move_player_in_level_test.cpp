@@ -136,9 +136,9 @@ struct EdgeCase {
 
 TEST(MovePlayerInLevel, StepsOutOfTheDrawingAreaAreIgnored) {
   const EdgeCase cases[] = {
-      {3, 30, "U", 3, 30},   {4, 30, "UU", 3, 30},   {20, 30, "D", 20, 30},
+      {3, 30, "U", 3, 30},    {4, 30, "UU", 3, 30},   {20, 30, "D", 20, 30},
       {19, 30, "DD", 20, 30}, {10, 3, "L", 10, 3},    {10, 4, "4L", 10, 3},
-      {10, 64, "R", 10, 64}, {10, 63, "66", 10, 64}, {3, 3, "UL8", 3, 3},
+      {10, 64, "R", 10, 64},  {10, 63, "66", 10, 64}, {3, 3, "UL8", 3, 3},
   };
   for (const EdgeCase& c : cases) {
     MoveRig rig(c.row, c.column);

@@ -15,8 +15,8 @@
 #include "platform/failure.h"
 #include "platform/lp_printer.h"
 #include "platform/stand_in_lp.h"
-#include "support/screen_rows.h"
 #include "support/expected_screen.h"
+#include "support/screen_rows.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -24,13 +24,13 @@ namespace {
 
 using test::KeysExhausted;
 using test::RowUtf8;
-using test::view_print::kFramedLevel;
-using test::view_print::kLevelWithoutMarkers;
-using test::view_print::LevelFileBytes;
 using test::ScreenMatches;
 using test::StandInLp;
 using test::TempDir;
 using test::TestMachine;
+using test::view_print::kFramedLevel;
+using test::view_print::kLevelWithoutMarkers;
+using test::view_print::LevelFileBytes;
 
 std::string ExpectedFile(const std::string& name) {
   return test::ReadTestData("levels/files/" + name);
@@ -47,9 +47,7 @@ std::vector<std::string> PrinterJob(const std::string& print_file) {
   return lines;
 }
 
-std::string Level(int level) {
-  return LevelFileBytes(" " + std::to_string(level), kFramedLevel);
-}
+std::string Level(int level) { return LevelFileBytes(" " + std::to_string(level), kFramedLevel); }
 
 std::string LevelFile(int level) { return "TrovData/TROV" + std::to_string(level) + ".DAT"; }
 std::string PrintFile(int level) { return "TrovData/TROV" + std::to_string(level) + ".Prt"; }
@@ -76,9 +74,9 @@ TEST_P(PrintLevelsAnswer, EchoesTheAnswerAndAsksForTheFirstLevel) {
   TestMachine tm;
   tm.keyboard.Press(GetParam().key);
   EXPECT_THROW(PrintLevels(tm.cx), KeysExhausted);
-  EXPECT_EQ(RowUtf8(tm.screen, 6),
-            std::string("    Does your printer support IBM graphic characters? => ") +
-                GetParam().shown);
+  EXPECT_EQ(
+      RowUtf8(tm.screen, 6),
+      std::string("    Does your printer support IBM graphic characters? => ") + GetParam().shown);
   EXPECT_EQ(RowUtf8(tm.screen, 8), "    Begin Printing at Trov Level, [0=Quit] => ?");
 }
 
@@ -121,11 +119,11 @@ TEST_P(PrintLevelsSwitch, WritesThePrintFileAndPrintsTheSameLines) {
   for (int row = 1; row <= Screen::kRows; ++row) EXPECT_EQ(RowUtf8(tm.screen, row), "") << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GraphicsOrNot, PrintLevelsSwitch,
-    ::testing::Values(SwitchCase{"n", "levels/screens/print_plain.txt", "print_TROV7_plain.Prt"},
-                      SwitchCase{"Y", "levels/screens/print_graphics.txt",
-                                 "print_TROV7_graphics.Prt"}));
+INSTANTIATE_TEST_SUITE_P(GraphicsOrNot, PrintLevelsSwitch,
+                         ::testing::Values(SwitchCase{"n", "levels/screens/print_plain.txt",
+                                                      "print_TROV7_plain.Prt"},
+                                           SwitchCase{"Y", "levels/screens/print_graphics.txt",
+                                                      "print_TROV7_graphics.Prt"}));
 
 // Keeps the prompt row as it stands when the printer gets its first line, and
 // whether that screen is on the terminal while the job goes to the printer.
@@ -148,8 +146,8 @@ class RowWatchingPrinter : public Printer {
 TEST(PrintLevels, SaysWhichPrintFileItMakesWhileCopying) {
   TestMachine tm;
   RowWatchingPrinter printer(tm.screen, tm.display);
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker,
-                  printer, tm.notices};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock,
+                  tm.files,  tm.speaker,  printer,    tm.notices};
   Context cx{machine, {}, {}, false};
   tm.WriteFile(LevelFile(7), Level(7));
   tm.keyboard.Type("n7\r7\r ");
@@ -292,11 +290,11 @@ TEST(PrinterGlyph, DoubleLinesBecomeStarsOtherHighCodesHashes) {
     int printed;
   };
   const Case cases[] = {
-      {1, 1},       {' ', ' '},   {'U', 'U'}, {'X', 'X'}, {'t', 't'}, {130, 130},
-      {156, 156},   {157, '#'},   {176, '#'}, {179, '#'}, {184, '#'}, {185, '*'},
-      {186, '*'},   {187, '*'},   {188, '*'}, {189, '#'}, {196, '#'}, {198, '#'},
-      {199, '*'},   {200, '*'},   {201, '*'}, {202, '*'}, {203, '*'}, {204, '*'},
-      {205, '*'},   {213, '*'},   {214, '#'}, {218, '#'}, {255, '#'},
+      {1, 1},     {' ', ' '}, {'U', 'U'}, {'X', 'X'}, {'t', 't'}, {130, 130},
+      {156, 156}, {157, '#'}, {176, '#'}, {179, '#'}, {184, '#'}, {185, '*'},
+      {186, '*'}, {187, '*'}, {188, '*'}, {189, '#'}, {196, '#'}, {198, '#'},
+      {199, '*'}, {200, '*'}, {201, '*'}, {202, '*'}, {203, '*'}, {204, '*'},
+      {205, '*'}, {213, '*'}, {214, '#'}, {218, '#'}, {255, '#'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PrinterGlyph(static_cast<std::uint8_t>(c.cell)), c.printed) << "cell " << c.cell;
@@ -308,8 +306,8 @@ struct LpMachine {
   explicit LpMachine(const std::string& lp_folder) : printer(lp_folder) {}
   TestMachine tm;
   LpPrinter printer;
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, tm.speaker,
-                  printer, tm.notices};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock,
+                  tm.files,  tm.speaker,  printer,    tm.notices};
   Context cx{machine, {}, {}, false};
 };
 

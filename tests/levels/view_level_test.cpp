@@ -9,8 +9,8 @@
 #include "levels/view_print_fixture.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
-#include "support/screen_rows.h"
 #include "support/expected_screen.h"
+#include "support/screen_rows.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -18,12 +18,12 @@ namespace {
 
 using test::KeysExhausted;
 using test::RowUtf8;
-using test::view_print::kFramedLevel;
-using test::view_print::kLevelWithoutMarkers;
-using test::view_print::LevelFileBytes;
 using test::ScreenMatches;
 using test::ScreenMatchesText;
 using test::TestMachine;
+using test::view_print::kFramedLevel;
+using test::view_print::kLevelWithoutMarkers;
+using test::view_print::LevelFileBytes;
 
 // Columns 67 to 80 of a row, trailing blanks dropped.
 std::string PanelText(const TestMachine& tm, int row) { return RowUtf8(tm.screen, row, 67); }
@@ -80,9 +80,9 @@ TEST(ViewLevel, AGridWithoutMarkersShowsNoneForAllThree) {
   tm.WriteFile("TrovData/TROV2.DAT", LevelFileBytes(" 2", kLevelWithoutMarkers));
   EXPECT_THROW(ViewLevel(tm.cx, 2), KeysExhausted);
   const std::map<int, std::string> panel = {
-      {4, "Stairs UP!"},   {5, "  None"},         {8, "Stairs Down!"},  {9, "  None"},
-      {12, "Teleport"},    {13, "  None"},        {15, " =========="},  {16, " Important!"},
-      {17, "    \" ☺ \""}, {18, "  Teleport"},    {19, "  must  be"},   {20, "  in Room!"},
+      {4, "Stairs UP!"},   {5, "  None"},        {8, "Stairs Down!"}, {9, "  None"},
+      {12, "Teleport"},    {13, "  None"},       {15, " =========="}, {16, " Important!"},
+      {17, "    \" ☺ \""}, {18, "  Teleport"},   {19, "  must  be"},  {20, "  in Room!"},
       {21, " =========="}, {22, "  X = \" ☺ \""}};
   for (int row = 2; row <= Screen::kRows; ++row) {  // row 1 is the title
     auto it = panel.find(row);
@@ -131,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Only whole levels have files.
         MissingCase{0, "5.5\r", " 5.5", "TrovData\\TROV5.5.DAT", "TrovData/TROV5.5.DAT"},
         MissingCase{0, ".5\r", " .5", "TrovData\\TROV.5.DAT", "TrovData/TROV.5.DAT"},
-        MissingCase{0, "1E-10\r", " 1E-10", "TrovData\\TROV1E-10.DAT",
-                    "TrovData/TROV1E-10.DAT"}));
+        MissingCase{0, "1E-10\r", " 1E-10", "TrovData\\TROV1E-10.DAT", "TrovData/TROV1E-10.DAT"}));
 
 TEST(ViewLevel, WithoutTheTrovDataFolderIsPathNotFound) {
   TestMachine tm;

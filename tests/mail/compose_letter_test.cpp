@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
 #include "console/stepped_keyboard.h"
+#include "platform/cp437.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -28,11 +28,11 @@ std::string FieldCells(const Screen& screen) {
 
 struct EditCase {
   const char* name;
-  std::string initial;              // already on screen before the editor starts
+  std::string initial;  // already on screen before the editor starts
   std::vector<std::string> keys;
-  std::vector<std::string> seen;    // the field's cells at each wait for a key
+  std::vector<std::string> seen;  // the field's cells at each wait for a key
   std::string result;
-  std::string after;                // the field's cells once the editor returned
+  std::string after;  // the field's cells once the editor returned
 };
 
 std::vector<std::string> Keys(const std::string& typed) {
@@ -50,31 +50,61 @@ TEST(LineEdit, KeySequencesLeaveTheTextAndTheRowAsWritten) {
   const std::string left = ExtendedKey(scan_code::kLeft);
   const std::string f1 = ExtendedKey(scan_code::kF1);
   const std::vector<EditCase> cases = {
-      {"typing to the limit; a sixth key is ignored", "", Keys("abcdef\r"),
-       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "abcd█ ", "abcde ", "abcde "}, "abcde",
+      {"typing to the limit; a sixth key is ignored",
+       "",
+       Keys("abcdef\r"),
+       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "abcd█ ", "abcde ", "abcde "},
+       "abcde",
        "abcde "},
-      {"backspace erases back to empty, then does nothing", "", Keys("ab\b\b\b\r"),
-       {"█____ ", "a█___ ", "ab█__ ", "a█___ ", "█____ ", "█____ "}, "", "_____ "},
-      {"an erase with the field full leaves an underscore at the end column until Enter", "",
+      {"backspace erases back to empty, then does nothing",
+       "",
+       Keys("ab\b\b\b\r"),
+       {"█____ ", "a█___ ", "ab█__ ", "a█___ ", "█____ ", "█____ "},
+       "",
+       "_____ "},
+      {"an erase with the field full leaves an underscore at the end column until Enter",
+       "",
        Keys("abcde\bx\r"),
-       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "abcd█ ", "abcde ", "abcd__", "abcdx_"}, "abcdx",
+       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "abcd█ ", "abcde ", "abcd__", "abcdx_"},
+       "abcdx",
        "abcdx "},
-      {"no block after an erase at the end of a full field until a key is typed", "",
+      {"no block after an erase at the end of a full field until a key is typed",
+       "",
        Keys("abcde\b\bx\r"),
-       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "abcd█ ", "abcde ", "abcd__", "abc___",
-        "abcx█_"},
-       "abcx", "abcx_ "},
-      {"extended keys erase like backspace", "", Then(Keys("abc"), {left, f1, "\r"}),
-       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "ab█__ ", "a█___ "}, "a", "a____ "},
+       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "abcd█ ", "abcde ", "abcd__", "abc___", "abcx█_"},
+       "abcx",
+       "abcx_ "},
+      {"extended keys erase like backspace",
+       "",
+       Then(Keys("abc"), {left, f1, "\r"}),
+       {"█____ ", "a█___ ", "ab█__ ", "abc█_ ", "ab█__ ", "a█___ "},
+       "a",
+       "a____ "},
       {"Enter at once", "", Keys("\r"), {"█____ "}, "", "_____ "},
-      {"editing continues after the initial text", "ab", Keys("c\r"), {"ab█__ ", "abc█_ "},
-       "abc", "abc__ "},
-      {"an initial text one short of full shows no block", "abcd", Keys("\r"), {"abcd_ "},
-       "abcd", "abcd_ "},
-      {"an initial text one short of full still takes one more", "abcd", Keys("ef\r"),
-       {"abcd_ ", "abcde ", "abcde "}, "abcde", "abcde "},
-      {"erasing into the initial text", "abc", Keys("\b\b\r"), {"abc█_ ", "ab█__ ", "a█___ "},
-       "a", "a____ "},
+      {"editing continues after the initial text",
+       "ab",
+       Keys("c\r"),
+       {"ab█__ ", "abc█_ "},
+       "abc",
+       "abc__ "},
+      {"an initial text one short of full shows no block",
+       "abcd",
+       Keys("\r"),
+       {"abcd_ "},
+       "abcd",
+       "abcd_ "},
+      {"an initial text one short of full still takes one more",
+       "abcd",
+       Keys("ef\r"),
+       {"abcd_ ", "abcde ", "abcde "},
+       "abcde",
+       "abcde "},
+      {"erasing into the initial text",
+       "abc",
+       Keys("\b\b\r"),
+       {"abc█_ ", "ab█__ ", "a█___ "},
+       "a",
+       "a____ "},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,14 +199,10 @@ struct CommandCase {
 
 TEST(ComposeLetter, CommandsAnywhereInALine) {
   const std::vector<CommandCase> cases = {
-      {"/MAIL", false, " "},
-      {"Hello there /MAIL", false, "Hello there "},
-      {"a/b /MAIL", false, "a"},
-      {"see you /m", false, "see you "},
-      {"x/Mabc", false, "x"},
-      {"/QUIT", true, ""},
-      {"/quit", true, ""},
-      {"bye/q", true, ""},
+      {"/MAIL", false, " "},     {"Hello there /MAIL", false, "Hello there "},
+      {"a/b /MAIL", false, "a"}, {"see you /m", false, "see you "},
+      {"x/Mabc", false, "x"},    {"/QUIT", true, ""},
+      {"/quit", true, ""},       {"bye/q", true, ""},
       {"/M then /Q", true, ""},  // quitting is looked for first
   };
   for (const CommandCase& c : cases) {
@@ -229,9 +255,9 @@ TEST(ComposeLetter, AfterLineSevenTheFormStartsAgainAtTheTopic) {
   TestMachine again;
   again.keyboard.Type("ab\r");
   again.keyboard.Type("one\rtwo\rthree\r\r\r\r\r");
-  again.keyboard.Type("c\r");                // the topic grows
-  again.keyboard.Type("\b\bly\r");           // line 1 continues: "oly"
-  again.keyboard.Type(" /MAIL\r");           // line 2 carries the command
+  again.keyboard.Type("c\r");       // the topic grows
+  again.keyboard.Type("\b\bly\r");  // line 1 continues: "oly"
+  again.keyboard.Type(" /MAIL\r");  // line 2 carries the command
   ComposedLetter letter = ComposeLetter(again.cx, "Frodo");
   EXPECT_FALSE(letter.abandoned);
   EXPECT_EQ(letter.topic, "abc");

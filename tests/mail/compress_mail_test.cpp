@@ -54,17 +54,17 @@ struct IndexEntry {
 };
 
 const std::vector<IndexEntry> kMailOfUser3 = {
-    {1, 1, 3, true},    // to the player
-    {1, 3, 1, true},    // from the player: Ann's only letter
-    {1, 3, 2, true},    // from the player: Bo has the next one too
-    {1, 5, 2, false},   // neither to nor from the player
-    {1, 3, 3, true},    // to and from the player
-    {0, 6, 3, false},   // freed before: left as it is
-    {2, 3, 4, false},   // not 1, so free: neither freed again nor a letter left to Di
-    {1, 3, 4, true},    // Di's only letter in use
-    {1, 3, 0, true},    // addressed to no record of the log
-    {1, 3, 99, true},   // addressed beyond the end of the log
-    {1, 2, 6, false},   // to the sysop, from someone else
+    {1, 1, 3, true},   // to the player
+    {1, 3, 1, true},   // from the player: Ann's only letter
+    {1, 3, 2, true},   // from the player: Bo has the next one too
+    {1, 5, 2, false},  // neither to nor from the player
+    {1, 3, 3, true},   // to and from the player
+    {0, 6, 3, false},  // freed before: left as it is
+    {2, 3, 4, false},  // not 1, so free: neither freed again nor a letter left to Di
+    {1, 3, 4, true},   // Di's only letter in use
+    {1, 3, 0, true},   // addressed to no record of the log
+    {1, 3, 99, true},  // addressed beyond the end of the log
+    {1, 2, 6, false},  // to the sysop, from someone else
 };
 
 std::string IndexOf(const std::vector<IndexEntry>& entries, bool after) {
@@ -98,8 +98,8 @@ TEST(DeleteUserMail, FreesTheLettersToAndFromThePlayerAndClearsEmptiedAddressees
 
 TEST(DeleteUserMail, APlayerWithTwoLettersToHimChangesNoFlag) {
   TestMachine tm;
-  const std::vector<IndexEntry> entries = {{1, 1, 3, true}, {1, 2, 3, true}, {1, 3, 2, true},
-                                           {1, 1, 2, false}};
+  const std::vector<IndexEntry> entries = {
+      {1, 1, 3, true}, {1, 2, 3, true}, {1, 3, 2, true}, {1, 1, 2, false}};
   tm.WriteFile("MAILCNTL.DAT", IndexOf(entries, false));
   tm.WriteFile("Trov.Log", LogWithFlags({0, 1, 1, 0, 0, 0}));
   int log = OpenUserLog(tm.files);
@@ -226,23 +226,21 @@ TEST_P(CompressMailMoves, LettersMoveDownInOrderAndBothFilesAreCut) {
   EXPECT_EQ(tm.ReadFile(c.fixture.text_name), ExpectedText(c.letters_after));
   EXPECT_EQ(tm.ReadFile("Trov.Log"), c.fixture.log);  // no addressee changes
   EXPECT_EQ(tm.ReadFile("Junk.dat"), "");
-  EXPECT_EQ(FilesIn(tm), (Names{c.fixture.index_name, c.fixture.text_name, "Trov.Log",
-                                "Junk.dat"}));
+  EXPECT_EQ(FilesIn(tm),
+            (Names{c.fixture.index_name, c.fixture.text_name, "Trov.Log", "Junk.dat"}));
   EXPECT_EQ(tm.files.FreeFile(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompressMailMoves,
     ::testing::Values(
-        CompactionCase{"holes in the middle", {{1, 1}, {0, 2}, {1, 3}, {0, 4}, {1, 5}},
-                       {1, 3, 5}},
+        CompactionCase{"holes in the middle", {{1, 1}, {0, 2}, {1, 3}, {0, 4}, {1, 5}}, {1, 3, 5}},
         CompactionCase{"holes only at the end",
                        {{1, 1}, {1, 2}, {1, 3}, {0, 4}, {0, 5}, {0, 6}},
                        {1, 2, 3},
                        "half a line"},
         CompactionCase{"holes first and in runs, a 2 counting as free",
-                       {{0, 1}, {2, 2}, {1, 3}, {0, 4}, {1, 5}, {1, 6}, {-1, 7}, {0, 8},
-                        {1, 9}},
+                       {{0, 1}, {2, 2}, {1, 3}, {0, 4}, {1, 5}, {1, 6}, {-1, 7}, {0, 8}, {1, 9}},
                        {3, 5, 6, 9}},
         CompactionCase{"one letter in the last slot", {{0, 1}, {0, 2}, {0, 3}, {1, 4}}, {4}},
         CompactionCase{"runs across the blocks the index is read in", kSlotsAcrossBlocks,

@@ -26,9 +26,8 @@ struct IndexEntry {
 // Topic 30, three words, FirstLine, LastLine.
 inline std::string EntryBytes(const IndexEntry& e) {
   return Le16(e.in_use) + Le16(e.from_user) + Le16(e.to_user) + Padded(e.from_name, 31) +
-         Padded(e.to_name, 31) + Padded(e.sent_date, 10) + Padded(e.topic, 30) +
-         Le16(e.word108) + Le16(e.word110) + Le16(e.word112) + Le16(e.first_line) +
-         Le16(e.last_line);
+         Padded(e.to_name, 31) + Padded(e.sent_date, 10) + Padded(e.topic, 30) + Le16(e.word108) +
+         Le16(e.word110) + Le16(e.word112) + Le16(e.first_line) + Le16(e.last_line);
 }
 
 // An index entry for the letter in slot k, which owns lines 7k-6 to 7k.
@@ -78,8 +77,7 @@ inline std::string LetterLines(int id) {
 }
 
 // A user record of random filler with Status, UserName and MailWaiting (offset 91) set.
-inline std::string UserBytes(int status, std::string_view name, int mail_waiting,
-                             unsigned seed) {
+inline std::string UserBytes(int status, std::string_view name, int mail_waiting, unsigned seed) {
   std::string bytes = UserRecordBytes(status, name, seed);
   bytes.replace(91, 2, Le16(mail_waiting));
   return bytes;

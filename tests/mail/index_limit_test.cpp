@@ -37,7 +37,8 @@ void WriteIndex(TestMachine& tm, int letters, const std::vector<int>& free, std:
                 std::string& text) {
   for (int k = 1; k <= letters; ++k) {
     bool is_free = std::find(free.begin(), free.end(), k) != free.end();
-    index += EntryBytes(InSlot(k, IndexEntry{.in_use = is_free ? 0 : 1, .to_user = 2,
+    index += EntryBytes(InSlot(k, IndexEntry{.in_use = is_free ? 0 : 1,
+                                             .to_user = 2,
                                              .to_name = "Wren",
                                              .topic = "Old " + std::to_string(k)}));
     text += LinesBytes({"old letter " + std::to_string(k)});
@@ -64,9 +65,15 @@ struct LimitCase {
 };
 
 const LimitCase kCases[] = {
-    {"a full index", 4681, {}, 2,
+    {"a full index",
+     4681,
+     {},
+     2,
      "  The mail index has room for 0 copies, not 2: nothing was sent!"},
-    {"one slot short", 4679, {}, 3,
+    {"one slot short",
+     4679,
+     {},
+     3,
      "  The mail index has room for 2 copies, not 3: nothing was sent!"},
     {"a free slot among the letters makes the room", 4679, {5}, 3, nullptr},
 };
@@ -91,14 +98,16 @@ TEST_P(IndexLimit, ALetterToAllIsSentToEveryPlayerOrToNone) {
     EXPECT_EQ(tm.ReadFile("Trov.Log"), log);
     EXPECT_EQ(Row(tm, 20), test::Padded(c.notice, 80));
     // The form above it stays as drawn.
-    EXPECT_EQ(Row(tm, 18), test::Padded("      Choice => /MAIL or /QUIT and/or <CR> <= Indexs one line", 80));
+    EXPECT_EQ(Row(tm, 18),
+              test::Padded("      Choice => /MAIL or /QUIT and/or <CR> <= Indexs one line", 80));
     EXPECT_EQ(Row(tm, 19), std::string(80, ' '));
     return;
   }
   const std::string copies = tm.ReadFile("MailCntl.dat");
   ASSERT_EQ(copies.size(), 4681u * 118);
   int sent = 0;
-  for (int k = 1; k <= 4681; ++k) sent += copies.substr((k - 1) * 118 + 37, 22) == "All Lost Trov Players!";
+  for (int k = 1; k <= 4681; ++k)
+    sent += copies.substr((k - 1) * 118 + 37, 22) == "All Lost Trov Players!";
   EXPECT_EQ(sent, c.players);
   EXPECT_EQ(copies.substr(4 * 118 + 37, 22), "All Lost Trov Players!");  // slot 5
 }

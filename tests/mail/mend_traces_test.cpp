@@ -148,9 +148,9 @@ const MendCase kCases[] = {
       "  Mended: removed leftover Trov.Log.trovutil-restore",
       "  Mended: removed leftover TrovData\\Game2.dat.x7Qz.trovutil-restore"},
      [](TestMachine& tm) {
-       for (const char* name : {"Mail.dat.Ab3dEf6hIj9L.trovutil-copy", "Trov.Log.trovutil-restore",
-                                "TrovData/Game2.dat.x7Qz.trovutil-restore",
-                                "Junk1.dat.Zz.trovutil-copy"}) {
+       for (const char* name :
+            {"Mail.dat.Ab3dEf6hIj9L.trovutil-copy", "Trov.Log.trovutil-restore",
+             "TrovData/Game2.dat.x7Qz.trovutil-restore", "Junk1.dat.Zz.trovutil-copy"}) {
          EXPECT_FALSE(std::filesystem::symlink_status(tm.dir / name).type() !=
                       std::filesystem::file_type::not_found)
              << name;

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "console/stepped_keyboard.h"
 #include "data/user_log.h"
 #include "mail/hand_made_mail.h"
 #include "platform/cp437.h"
-#include "console/stepped_keyboard.h"
 #include "shell/start_up.h"
-#include "support/screen_rows.h"
 #include "support/expected_screen.h"
+#include "support/screen_rows.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -46,17 +46,26 @@ struct MailFixture {
   explicit MailFixture(int sysop_flag = 1, int gandalf_flag = 1) {
     IndexEntry free_entry{.in_use = 0, .to_user = 3, .to_name = "Gandalf", .topic = "Old"};
     slots = {
-        EntryBytes(InSlot(1, {.from_user = 3, .to_user = 1, .from_name = "Gandalf",
-                              .to_name = "SYSOP", .sent_date = "12-20-2026",
+        EntryBytes(InSlot(1, {.from_user = 3,
+                              .to_user = 1,
+                              .from_name = "Gandalf",
+                              .to_name = "SYSOP",
+                              .sent_date = "12-20-2026",
                               .topic = "Orcs on level 5"})),
         EntryBytes(InSlot(2, free_entry)),
         EntryBytes(InSlot(3, free_entry)),
-        EntryBytes(InSlot(4, {.from_user = 1, .to_user = 3, .from_name = "SYSOP",
-                              .to_name = "Gandalf", .sent_date = "12-21-2026",
+        EntryBytes(InSlot(4, {.from_user = 1,
+                              .to_user = 3,
+                              .from_name = "SYSOP",
+                              .to_name = "Gandalf",
+                              .sent_date = "12-21-2026",
                               .topic = "Re: Orcs on level 5"})),
         EntryBytes(InSlot(5, {.in_use = 2, .to_user = 1, .to_name = "SYSOP", .topic = "Two"})),
-        EntryBytes(InSlot(6, {.from_user = 1, .to_user = 1, .from_name = "SYSOP",
-                              .to_name = "All Lost Trov Players!", .sent_date = "12-22-2026",
+        EntryBytes(InSlot(6, {.from_user = 1,
+                              .to_user = 1,
+                              .from_name = "SYSOP",
+                              .to_name = "All Lost Trov Players!",
+                              .sent_date = "12-22-2026",
                               .topic = "Tournament"})),
     };
     text = LinesBytes({"Dear Sysop,", "there are far too many orcs on level 5.", "", "Gandalf"}) +
@@ -125,10 +134,10 @@ TEST(ReadAllMail, WalksTheLettersInSlotOrderWithWrapAround) {
   ReadAllMail(rig.cx);
 
   const std::vector<Screen>& seen = rig.keyboard.seen;
-  EXPECT_EQ(TitlesAndTopics(seen),
-            (std::vector<std::string>{kLetter1Of3, kLetter2Of3, kLetter2Of3, kLetter2Of3,
-                                      kLetter2Of3, kLetter2Of3, kLetter3Of3, kLetter1Of3,
-                                      kLetter3Of3, kLetter2Of3}));
+  EXPECT_EQ(
+      TitlesAndTopics(seen),
+      (std::vector<std::string>{kLetter1Of3, kLetter2Of3, kLetter2Of3, kLetter2Of3, kLetter2Of3,
+                                kLetter2Of3, kLetter3Of3, kLetter1Of3, kLetter3Of3, kLetter2Of3}));
   ASSERT_GE(seen.size(), 2u);
   EXPECT_TRUE(ScreenMatches(seen[1], "mail/screens/read_letter_plain.txt"));
   EXPECT_EQ(rig.tm.ReadFile("MailCntl.dat"), f.Index());
@@ -319,8 +328,11 @@ TEST(ReadUserMail, ReplyIsSentThenTheLetterAnsweredIsDeleted) {
   ReadUserMailOf(tm, 1);
 
   // The reply takes the lowest free slot, 2, and its lines 8-14.
-  IndexEntry reply{.from_user = 1, .to_user = 3, .from_name = "SYSOP",
-                   .to_name = "Gandalf", .topic = "Re: Orcs"};
+  IndexEntry reply{.from_user = 1,
+                   .to_user = 3,
+                   .from_name = "SYSOP",
+                   .to_name = "Gandalf",
+                   .topic = "Re: Orcs"};
   std::string index = f.IndexFreed({1});
   index.replace(118, 118, EntryBytes(InSlot(2, reply)));
   EXPECT_EQ(tm.ReadFile("MailCntl.dat"), index);
@@ -386,18 +398,33 @@ TEST(ReadUserMail, EachWayOfHavingNoMailSaysSo) {
   };
   MailFixture f;
   const std::map<std::string, std::string> both = {{"MailCntl.dat", f.Index()},
-                                                    {"Mail.dat", f.text}};
+                                                   {"Mail.dat", f.text}};
   const std::vector<Case> cases = {
       {"no mail files", 1, 1, {}, {{3, "  No Mail to Read!"}, {10, sysop_heading}}, 5},
-      {"empty index", 3, 1, {{"MailCntl.dat", ""}, {"Mail.dat", f.text}},
-       {{3, "  No Mail to Read!"}, {10, heading}}, 5},
-      {"flag 0 with letters waiting", 3, 0, both,
-       {{3, "  This User Has No Mail to Read!"}, {10, heading}}, 5},
-      {"flag 2 counts as no mail", 1, 2, both,
-       {{3, "  This User Has No Mail to Read!"}, {10, sysop_heading}}, 5},
-      {"index shorter than a record", 1, 1,
+      {"empty index",
+       3,
+       1,
+       {{"MailCntl.dat", ""}, {"Mail.dat", f.text}},
+       {{3, "  No Mail to Read!"}, {10, heading}},
+       5},
+      {"flag 0 with letters waiting",
+       3,
+       0,
+       both,
+       {{3, "  This User Has No Mail to Read!"}, {10, heading}},
+       5},
+      {"flag 2 counts as no mail",
+       1,
+       2,
+       both,
+       {{3, "  This User Has No Mail to Read!"}, {10, sysop_heading}},
+       5},
+      {"index shorter than a record",
+       1,
+       1,
        {{"MailCntl.dat", f.Index().substr(0, 100)}, {"Mail.dat", f.text}},
-       {{3, "  No Mail to Read!"}, {10, sysop_heading}}, 5},
+       {{3, "  No Mail to Read!"}, {10, sysop_heading}},
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,8 +468,8 @@ TEST(StartUpMail, TheSysopsLettersComeBeforeTheMenuWhenTheFlagIsSet) {
     SteppedRig rig;
     MailFixture f(flag);
     f.WriteTo(rig);
-    rig.cx.state.SysopNumber = 0;  // the sign-on finds it
-    rig.keyboard.Type(" ");           // the banner
+    rig.cx.state.SysopNumber = 0;      // the sign-on finds it
+    rig.keyboard.Type(" ");            // the banner
     if (flag) rig.keyboard.Type("q");  // the sysop's letters
     rig.keyboard.Type("q");            // the menu
     EXPECT_EQ(StartProgram(rig.cx, false), RunOutcome::kQuit);

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/stepped_keyboard.h"
 #include "data/user_log.h"
 #include "mail/hand_made_mail.h"
 #include "platform/cp437.h"
-#include "console/stepped_keyboard.h"
 #include "support/expected_screen.h"
 #include "support/test_machine.h"
 
@@ -39,8 +39,11 @@ struct ThreeRecordLog {
 };
 
 IndexEntry ToAll(int to_user, std::string topic) {
-  return {.from_user = 1, .to_user = to_user, .from_name = "SYSOP",
-          .to_name = "All Lost Trov Players!", .topic = std::move(topic)};
+  return {.from_user = 1,
+          .to_user = to_user,
+          .from_name = "SYSOP",
+          .to_name = "All Lost Trov Players!",
+          .topic = std::move(topic)};
 }
 
 TEST(SendMailToAll, OneCopyPerActivePlayerInUserOrder) {
@@ -76,9 +79,8 @@ TEST(SendMailToAll, EachCopyTakesTheLowestFreeSlotThenAppends) {
   tm.keyboard.Type("News\r/M\r");
   SendMailToAll(tm.cx);
 
-  EXPECT_EQ(tm.ReadFile("MailCntl.dat"),
-            EntryBytes(InSlot(1, ToAll(1, "News"))) + kept +
-                EntryBytes(InSlot(3, ToAll(3, "News"))));
+  EXPECT_EQ(tm.ReadFile("MailCntl.dat"), EntryBytes(InSlot(1, ToAll(1, "News"))) + kept +
+                                             EntryBytes(InSlot(3, ToAll(3, "News"))));
   std::string lines = LinesBytes({" "});
   EXPECT_EQ(tm.ReadFile("Mail.dat"), lines + text.substr(7 * 57) + lines);
 }
@@ -113,8 +115,8 @@ TEST(SendMailToAll, AFlagIsSetOnTheRecordAsTheGameLeftIt) {
   host.record = UserBytes(1, "Gandalf the White", 0, 77);
   tm.keyboard.Type("News\r/M\r");
   SendMailToAll(tm.cx);
-  EXPECT_EQ(tm.ReadFile("Trov.Log"), WithMailWaiting(log.sysop, 1) + log.deleted +
-                                         WithMailWaiting(host.record, 1));
+  EXPECT_EQ(tm.ReadFile("Trov.Log"),
+            WithMailWaiting(log.sysop, 1) + log.deleted + WithMailWaiting(host.record, 1));
 }
 
 TEST(SendMailToUser, UsesTheFreeSlotAndTheNameWithItsBlanks) {
@@ -126,8 +128,8 @@ TEST(SendMailToUser, UsesTheFreeSlotAndTheNameWithItsBlanks) {
   tm.WriteFile("Trov.Log", log);
   std::string index;
   for (int k = 1; k <= 4; ++k) {
-    IndexEntry e{.in_use = k == 2 ? 0 : 1, .to_name = "SYSOP",
-                 .topic = "Letter " + std::to_string(k)};
+    IndexEntry e{
+        .in_use = k == 2 ? 0 : 1, .to_name = "SYSOP", .topic = "Letter " + std::to_string(k)};
     index += EntryBytes(InSlot(k, e));
   }
   std::string text = RandomBytes(28 * 57, 9);
@@ -140,14 +142,17 @@ TEST(SendMailToUser, UsesTheFreeSlotAndTheNameWithItsBlanks) {
   EXPECT_TRUE(tm.files.IsOpen(log_file));  // the caller's
   tm.files.Close(log_file);
 
-  IndexEntry reply{.from_user = 4, .to_user = 2, .from_name = "SYSOP",
-                   .to_name = "Frodo                          ", .topic = "Ring"};
+  IndexEntry reply{.from_user = 4,
+                   .to_user = 2,
+                   .from_name = "SYSOP",
+                   .to_name = "Frodo                          ",
+                   .topic = "Ring"};
   EXPECT_EQ(tm.ReadFile("MailCntl.dat"),
             index.substr(0, 118) + EntryBytes(InSlot(2, reply)) + index.substr(236));
-  EXPECT_EQ(tm.ReadFile("Mail.dat"), text.substr(0, 7 * 57) + LinesBytes({"It is safe.", " "}) +
-                                         text.substr(14 * 57));
-  EXPECT_EQ(tm.ReadFile("Trov.Log"), log.substr(0, 115) + WithMailWaiting(log.substr(115, 115), 1) +
-                                         log.substr(230));
+  EXPECT_EQ(tm.ReadFile("Mail.dat"),
+            text.substr(0, 7 * 57) + LinesBytes({"It is safe.", " "}) + text.substr(14 * 57));
+  EXPECT_EQ(tm.ReadFile("Trov.Log"),
+            log.substr(0, 115) + WithMailWaiting(log.substr(115, 115), 1) + log.substr(230));
   EXPECT_EQ(Cp437ToUtf8(tm.screen.RowText(6)), Padded("         To: Frodo", 80));
 }
 

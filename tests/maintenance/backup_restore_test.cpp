@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -27,8 +27,10 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-const std::vector<GamePlayer> kGame = {
-    {"Stays", "12-20-2026"}, {"Gone", "01-05-2026"}, {"Kept", "12-22-2026"}, {"Away", "03-05-2026"}};
+const std::vector<GamePlayer> kGame = {{"Stays", "12-20-2026"},
+                                       {"Gone", "01-05-2026"},
+                                       {"Kept", "12-22-2026"},
+                                       {"Away", "03-05-2026"}};
 const std::vector<GameLetter> kLetters = {{1, 1, 2}, {1, 3, 1}, {1, 4, 3}, {1, 1, 3}};
 
 void Purge(TestMachine& tm) {
@@ -381,11 +383,11 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
       FileTree restored, as_was;
       prepare(tm, restored, as_was);
       host.Arm(static_cast<int>(k), EIO, kind);
-      int code = FailureCode([&] { Transcript(tm, [&] { RestoreBackup(tm.cx, "20261223-120000"); }); });
+      int code =
+          FailureCode([&] { Transcript(tm, [&] { RestoreBackup(tm.cx, "20261223-120000"); }); });
       ++injected;
-      std::string where = "call " + std::to_string(k) + " (" +
-                          HostCallName(host.calls()[k - 1]) + ")" +
-                          (kind == FaultKind::kOnce ? " once" : " from then on");
+      std::string where = "call " + std::to_string(k) + " (" + HostCallName(host.calls()[k - 1]) +
+                          ")" + (kind == FaultKind::kOnce ? " once" : " from then on");
       EXPECT_NE(code, 0) << where;
       FileTree now = GameTree(tm);
       bool changed = false;
@@ -418,10 +420,12 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
       }
       if (changed) {
         std::vector<std::string> stamps = BackupStamps(tm);
-        ASSERT_NE(std::find(stamps.begin(), stamps.end(), "20261224-090000"), stamps.end()) << where;
+        ASSERT_NE(std::find(stamps.begin(), stamps.end(), "20261224-090000"), stamps.end())
+            << where;
         FileTree undo = BackupTree(tm, "20261224-090000");
         for (const auto& [name, bytes] : as_was) {
-          if (bytes == kFolderMark || name == "Trov.CFG" || name.rfind("TrovData/Trov", 0) == 0) continue;
+          if (bytes == kFolderMark || name == "Trov.CFG" || name.rfind("TrovData/Trov", 0) == 0)
+            continue;
           EXPECT_EQ(undo.count(name) ? undo.at(name) : "<none>", bytes) << where << ": " << name;
         }
       }

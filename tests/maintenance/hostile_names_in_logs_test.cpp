@@ -32,8 +32,8 @@ TEST(HostileNamesInLogs, TheGameDirectorysNameIsEscapedOnStandardErrorAndInTheSy
     std::filesystem::create_directory_symlink(".", tm.dir / ("in" + h.raw));
     Files files(tm.host, (tm.dir / ("in" + h.raw)).string());
     HostNotices notices;
-    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker,
-                    tm.printer, notices};
+    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock,
+                    files,     tm.speaker,  tm.printer, notices};
     Context cx{machine, {}, {}, false};
     std::vector<std::string> logged;
     SetSystemLogHook([&](int, const std::string& line) { logged.push_back(line); });
@@ -48,8 +48,9 @@ TEST(HostileNamesInLogs, TheGameDirectorysNameIsEscapedOnStandardErrorAndInTheSy
     ASSERT_EQ(err.size(), 2u);
     EXPECT_EQ(err[0], "trovutil: unattended purge of " + named +
                           " on 12-23-2026 at 12:00:00, idle limit 30 days");
-    EXPECT_EQ(err[1], "trovutil: the game's files as they were before this purge are in "
-                      "TrovBackup/20261223-120000");
+    EXPECT_EQ(err[1],
+              "trovutil: the game's files as they were before this purge are in "
+              "TrovBackup/20261223-120000");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], "unattended purge of " + named +
                              " on 12-23-2026: 1 players deleted, 1 left, 0 letters removed, backup "

@@ -34,13 +34,13 @@ TEST(KeepList, MatchesAsTheSignOnMatchesSysopWithTheCaseIgnored) {
     std::string name;
     bool kept;
   } cases[] = {
-      {"Tarquin", true},          {"TARQUIN                        ", true},
-      {"  tarquin", true},        {"Kestrel", true},
-      {"Month", true},            {"spaced out", true},
-      {"Zo\x89", true},           // ë of UTF-8 is 137 in code page 437
-      {"old\x89NAME", true},      // a line that is no UTF-8 is taken as code page 437
-      {"Tarquin2", false},        {"Tar quin", false},
-      {"", false},                {"Kestre", false},
+      {"Tarquin", true},     {"TARQUIN                        ", true},
+      {"  tarquin", true},   {"Kestrel", true},
+      {"Month", true},       {"spaced out", true},
+      {"Zo\x89", true},       // ë of UTF-8 is 137 in code page 437
+      {"old\x89NAME", true},  // a line that is no UTF-8 is taken as code page 437
+      {"Tarquin2", false},   {"Tar quin", false},
+      {"", false},           {"Kestre", false},
       {"spacedout", false},
   };
   for (const Case& c : cases) {
@@ -58,8 +58,8 @@ TEST(KeepList, NoFileAndNoNamesKeepNobodyAndAHugeFileIsRefused) {
 
 // Idle 45, 90 and 40 days, a visitor of 12 days, one ahead, one recent.
 const std::vector<GamePlayer> kGame = {
-    {"Recent", "12-20-2026"},     {"Tarquin", "11-08-2026"}, {"Pell", "12-11-2026", true},
-    {"Ahead", "03-01-2027"},      {"Kestrel", "09-24-2026"}, {"Month", "11-13-2026"},
+    {"Recent", "12-20-2026"}, {"Tarquin", "11-08-2026"}, {"Pell", "12-11-2026", true},
+    {"Ahead", "03-01-2027"},  {"Kestrel", "09-24-2026"}, {"Month", "11-13-2026"},
 };
 const std::vector<GameLetter> kLetters = {{1, 1, 2}, {1, 2, 1}, {1, 5, 5}, {1, 6, 3}};
 
@@ -87,10 +87,16 @@ TEST_F(KeptByThePurge, NeitherPurgeDeletesAKeptPlayerNorReportsOne) {
     std::vector<std::string> left;
   } cases[] = {
       {"unattended, no list", true, "", {}, {"Recent", "Ahead"}},
-      {"unattended, file and option", true, "tarquin \r\n", {"PELL"},
+      {"unattended, file and option",
+       true,
+       "tarquin \r\n",
+       {"PELL"},
        {"Recent", "Tarquin", "Pell", "Ahead"}},
       {"interactive, no list", false, "", {}, {"Recent", "Ahead"}},
-      {"interactive, file only", false, "Kestrel\nMonth\n", {},
+      {"interactive, file only",
+       false,
+       "Kestrel\nMonth\n",
+       {},
        {"Recent", "Ahead", "Kestrel", "Month"}},
   };
   for (const Case& c : cases) {

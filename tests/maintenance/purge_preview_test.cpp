@@ -20,9 +20,8 @@ using namespace test;
 // Idle 45 and 90 days, a visitor of 12 days, one ahead of the clock, one
 // recent, a free slot; letters to and from the idle ones.
 const std::vector<GamePlayer> kGame = {
-    {"Recent", "12-20-2026"},         {"Tarquin", "11-08-2026"},
-    {"Pell", "12-11-2026", true},     {"Ahead", "03-01-2027"},
-    {"Kestrel", "09-24-2026"},        {"Month", "11-13-2026"},
+    {"Recent", "12-20-2026"}, {"Tarquin", "11-08-2026"}, {"Pell", "12-11-2026", true},
+    {"Ahead", "03-01-2027"},  {"Kestrel", "09-24-2026"}, {"Month", "11-13-2026"},
 };
 const std::vector<GameLetter> kLetters = {
     {1, 1, 2}, {1, 2, 1}, {0, 3, 1}, {1, 5, 5}, {1, 4, 1}, {1, 6, 3},
@@ -57,7 +56,8 @@ TEST(PurgePreview, ListsExactlyWhomThePurgeThenDeletesForEachLimit) {
     tm.WriteFile("Junk.dat", "");
     std::vector<std::string> before = LogStatus(tm);
     FileTree tree = TreeOf(tm.dir.path());
-    std::vector<std::string> report = Transcript(tm, [&] { EXPECT_EQ(PreviewPurge(tm.cx, days), 0); });
+    std::vector<std::string> report =
+        Transcript(tm, [&] { EXPECT_EQ(PreviewPurge(tm.cx, days), 0); });
     EXPECT_EQ(TreeOf(tm.dir.path()), tree) << "the dry run changed a file";
     EXPECT_EQ(tm.files.FreeFile(), 1);
 
@@ -100,10 +100,14 @@ TEST(PurgePreview, TellsOfTheRefusalTheEmptyLogAndABrokenConfiguration) {
     std::string telling_line;
   };
   const Case cases[] = {
-      {"every player idle", {{"Old", "01-01-2026"}, {"Older", "01-01-2025"}}, true,
+      {"every player idle",
+       {{"Old", "01-01-2026"}, {"Older", "01-01-2025"}},
+       true,
        "  changes nothing and exits with status 1"},
       {"no player in the log", {}, true, "  Wipe: yes"},
-      {"no configuration", {{"Old", "01-01-2026"}}, false,
+      {"no configuration",
+       {{"Old", "01-01-2026"}},
+       false,
        "  with an error record before deleting anyone"},
   };
   for (const Case& c : cases) {
@@ -117,7 +121,8 @@ TEST(PurgePreview, TellsOfTheRefusalTheEmptyLogAndABrokenConfiguration) {
     }
     if (!c.config) std::filesystem::remove(tm.dir / "Trov.CFG");
     FileTree tree = TreeOf(tm.dir.path());
-    std::vector<std::string> report = Transcript(tm, [&] { EXPECT_EQ(PreviewPurge(tm.cx, 30), 0); });
+    std::vector<std::string> report =
+        Transcript(tm, [&] { EXPECT_EQ(PreviewPurge(tm.cx, 30), 0); });
     EXPECT_NE(std::find(report.begin(), report.end(), c.telling_line), report.end());
     EXPECT_EQ(TreeOf(tm.dir.path()), tree);
   }

@@ -1,9 +1,8 @@
 // A purge that a wrong clock cannot turn into a wipe, and backups that are
 // really there before anything changes.
 
-
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <functional>
 
 #include <algorithm>
@@ -29,10 +28,10 @@ namespace {
 using namespace test;
 
 const std::vector<GamePlayer> kClockGame = {
-    {"Ahead", "07-11-2027"},   // 200 days after the test clock's 12-23-2026
+    {"Ahead", "07-11-2027"},  // 200 days after the test clock's 12-23-2026
     {"Recent", "12-20-2026"},
     {"Month", "12-01-2026"},
-    {"Old", "10-01-2026"},     // 83 days before it
+    {"Old", "10-01-2026"},  // 83 days before it
 };
 
 TEST(PurgeClock, AWrongClockOrDateDeletesNobodyAndAnUnattendedRunNeverWipes) {
@@ -45,7 +44,10 @@ TEST(PurgeClock, AWrongClockOrDateDeletesNobodyAndAnUnattendedRunNeverWipes) {
   };
   const std::vector<std::string> untouched = {"1 Ahead", "1 Recent", "1 Month", "1 Old"};
   const Case cases[] = {
-      {"a date ahead of today", "12-23-2026", {"1 Ahead", "1 Recent", "1 Month", "0 Old"}, 0,
+      {"a date ahead of today",
+       "12-23-2026",
+       {"1 Ahead", "1 Recent", "1 Month", "0 Old"},
+       0,
        {"1 Ahead", "1 Recent", "1 Month", "0 Old"}},
       {"a clock set a year back", "12-23-2025", untouched, 0, untouched},
       {"a clock set far ahead", "12-23-2030", {}, 1, {}},
@@ -185,8 +187,8 @@ TEST(PurgeBackup, AStopAtAnyFileCallFindsEveryChangedFileInAFinishedBackup) {
       FailureCode([&] { RunScenario(tm, s); });
       ASSERT_TRUE(host.struck());
       std::string problem = Unprotected(before, at_stop);
-      EXPECT_EQ(problem, "") << "stopped at call " << k << " ("
-                             << HostCallName(host.calls()[k - 1]) << ")";
+      EXPECT_EQ(problem, "") << "stopped at call " << k << " (" << HostCallName(host.calls()[k - 1])
+                             << ")";
     }
     std::cout << "[ sweep    ] purge backup, " << s.name << ": " << calls << " stops\n";
   }
@@ -213,7 +215,9 @@ TEST(PurgeBackup, AFileLargerThanItsKindHoldsStopsEveryPurgeBeforeItsBackup) {
   };
   for (const auto& [name, size] : oversized) {
     for (int run = 0; run < 3; ++run) {
-      SCOPED_TRACE(std::string(name) + (run == 0 ? ", from the menu" : run == 1 ? ", unattended" : ", dry run"));
+      SCOPED_TRACE(std::string(name) + (run == 0   ? ", from the menu"
+                                        : run == 1 ? ", unattended"
+                                                   : ", dry run"));
       TestMachine tm;
       WriteGame(tm, {{"Stays", "12-20-2026"}, {"Gone", "01-02-2026"}}, {{1, 2, 1}, {0, 0, 0}});
       std::filesystem::resize_file(tm.dir / name, static_cast<std::uintmax_t>(size));
@@ -288,7 +292,8 @@ TEST(PurgeBackup, AMendIsAWriteBackedUpFirstAndReportedInItsLine) {
   tm.WriteFile("Mail.dat", text.substr(7 * 57) + text.substr(7 * 57));
   const FileTree stopped = GameTree(tm);
   tm.cx.state.AutoMode = 1;
-  std::vector<std::string> report = Transcript(tm, [&] { EXPECT_EQ(RunUnattendedPurge(tm.cx), 0); });
+  std::vector<std::string> report =
+      Transcript(tm, [&] { EXPECT_EQ(RunUnattendedPurge(tm.cx), 0); });
 
   EXPECT_NE(std::find(report.begin(), report.end(),
                       "  Mended: slot 2 freed, a second copy of the letter in slot 1"),
@@ -310,9 +315,8 @@ TEST(PurgeBackup, KeepingTheSevenNewestNeverRemovesTheOneJustMade) {
   TestMachine tm;
   WriteGame(tm, {{"Stays", "12-20-2026"}, {"Gone", "01-05-2026"}});
   // A clock that once ran years ahead left names that sort after today's.
-  WriteOldBackups(tm, {"20301201-000000", "20301202-000000", "20301203-000000",
-                       "20301204-000000", "20301205-000000", "20301206-000000",
-                       "20301207-000000"});
+  WriteOldBackups(tm, {"20301201-000000", "20301202-000000", "20301203-000000", "20301204-000000",
+                       "20301205-000000", "20301206-000000", "20301207-000000"});
   tm.WriteFile("TrovBackup/20261222-040000.new/Trov.Log", "half made");
   tm.cx.state.AutoMode = 1;
   EXPECT_EQ(RunUnattendedPurge(tm.cx), 0);
@@ -325,9 +329,8 @@ TEST(PurgeBackup, KeepingTheSevenNewestNeverRemovesTheOneJustMade) {
 TEST(PurgeBackup, AnOldBackupThatCannotBeRemovedIsReportedAndThePurgeGoesOn) {
   TestMachine tm;
   WriteGame(tm, {{"Stays", "12-20-2026"}, {"Gone", "01-05-2026"}});
-  WriteOldBackups(tm, {"20261201-000000", "20261202-000000", "20261203-000000",
-                       "20261204-000000", "20261205-000000", "20261206-000000",
-                       "20261207-000000", "20261208-000000"});
+  WriteOldBackups(tm, {"20261201-000000", "20261202-000000", "20261203-000000", "20261204-000000",
+                       "20261205-000000", "20261206-000000", "20261207-000000", "20261208-000000"});
   // A folder of the sysop's own inside the oldest keeps it from being removed.
   tm.WriteFile("TrovBackup/20261201-000000/notes/read-me.txt", "mine");
   tm.cx.state.AutoMode = 1;
@@ -339,8 +342,8 @@ TEST(PurgeBackup, AnOldBackupThatCannotBeRemovedIsReportedAndThePurgeGoesOn) {
   EXPECT_EQ(std::count(stamps.begin(), stamps.end(), "20261202-000000"), 0);
   int reported = 0;
   for (const std::string& line : tm.notices.notes) {
-    reported += line.find("cannot remove the old backup TrovBackup/20261201-000000") !=
-                std::string::npos;
+    reported +=
+        line.find("cannot remove the old backup TrovBackup/20261201-000000") != std::string::npos;
   }
   EXPECT_EQ(reported, 1);
 }
@@ -355,13 +358,23 @@ TEST(UnattendedPurge, StandardErrorAndTheSystemLogTellHowTheRunWent) {
   };
   const Case cases[] = {
       {"finished",
-       {{"Stays", "12-20-2026"}, {"Gone", "01-05-2026"}, {"Also", "02-05-2026"}, {"Kept", "12-22-2026"}},
-       true, false,
+       {{"Stays", "12-20-2026"},
+        {"Gone", "01-05-2026"},
+        {"Also", "02-05-2026"},
+        {"Kept", "12-22-2026"}},
+       true,
+       false,
        "2 players deleted, 2 left, 3 letters removed, backup TrovBackup/20261223-120000, "
        "exit status 0"},
-      {"refused", {{"Gone", "01-05-2026"}}, true, true,
+      {"refused",
+       {{"Gone", "01-05-2026"}},
+       true,
+       true,
        "0 players deleted, 1 left, 0 letters removed, backup none, exit status 1"},
-      {"failed", {{"Gone", "01-05-2026"}, {"Stays", "12-20-2026"}}, false, true,
+      {"failed",
+       {{"Gone", "01-05-2026"}, {"Stays", "12-20-2026"}},
+       false,
+       true,
        "0 players deleted, 2 left, 0 letters removed, backup none, exit status 1"},
   };
   for (const Case& c : cases) {
@@ -380,7 +393,8 @@ TEST(UnattendedPurge, StandardErrorAndTheSystemLogTellHowTheRunWent) {
     EXPECT_EQ(lines[0], "trovutil: unattended purge of " + dir +
                             " on 12-23-2026 at 12:00:00, idle limit 30 days");
     int backup_lines = 0;
-    for (const std::string& line : lines) backup_lines += line.find("before this purge are in") != std::string::npos;
+    for (const std::string& line : lines)
+      backup_lines += line.find("before this purge are in") != std::string::npos;
     EXPECT_EQ(backup_lines, c.failed ? 0 : 1);
   }
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -147,9 +147,8 @@ TEST(PurgeUsers, UnattendedRunReportsAndDeletesTheIdleAndTheVisitingPlayers) {
   tm.WriteFile("Trov.CFG", kConfig);
   UserRecord free_slot = Player("Freed", k31DaysAgo);
   free_slot.Status = 0;
-  tm.WriteFile("Trov.Log", Log({Player("Stays", k30DaysAgo), Player("Gone", k31DaysAgo),
-                                free_slot, Visitor("Visitor", k10DaysAgo),
-                                Visitor("Early", k9DaysAgo)}));
+  tm.WriteFile("Trov.Log", Log({Player("Stays", k30DaysAgo), Player("Gone", k31DaysAgo), free_slot,
+                                Visitor("Visitor", k10DaysAgo), Visitor("Early", k9DaysAgo)}));
   tm.WriteFile("TrovData/Game2.dat", std::string(80 * 42, ' '));
   tm.WriteFile("TrovData/Game1.dat", std::string(80 * 42, ' '));
   tm.WriteFile("Patch1.dat", "x");
@@ -237,9 +236,9 @@ TEST(PurgeUsers, TheLastPlayerGoneTakesTheLogAndEveryDataFileWithIt) {
   tm.WriteFile("TrovData/Trov1.DAT", "level");
   tm.WriteFile("Trov.CFG.bak", "x");
   std::vector<std::string> report = RunPurge(tm);
-  EXPECT_NE(std::find(report.begin(), report.end(),
-                      "  No Users Left .... Killing all User Data Files"),
-            report.end());
+  EXPECT_NE(
+      std::find(report.begin(), report.end(), "  No Users Left .... Killing all User Data Files"),
+      report.end());
   for (const char* gone : {"Trov.Log", "MailCntl.dat", "Mail.dat", "Other.DAT",
                            "TrovData/Game1.dat", "TrovData/Game7.DAT"}) {
     EXPECT_FALSE(tm.HasFile(gone)) << gone;
@@ -295,7 +294,7 @@ TEST(PurgeUsers, FourHundredByteLogCountsItsRecordsAsAQuotient) {
 TEST(PurgeUsers, MissingOrShortConfigurationFailsBeforeAnyPlayerIsDeleted) {
   for (const char* config : {"", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"}) {
     TestMachine tm;
-  std::filesystem::create_directory(tm.dir / "TrovData");
+    std::filesystem::create_directory(tm.dir / "TrovData");
     tm.cx.state.AutoMode = 1;
     if (*config) tm.WriteFile("Trov.CFG", config);
     std::string log = Log({Player("Gone", k31DaysAgo)});
@@ -352,9 +351,8 @@ TEST(PurgeBackup, OnlyTheSevenNewestAreKept) {
   for (const auto& entry : std::filesystem::directory_iterator(tm.dir / "TrovBackup")) {
     folders.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(folders, (std::set<std::string>{"20261212-030000", "20261213-030000",
-                                            "20261214-030000", "20261215-030000",
-                                            "20261216-030000", "20261217-030000",
+  EXPECT_EQ(folders, (std::set<std::string>{"20261212-030000", "20261213-030000", "20261214-030000",
+                                            "20261215-030000", "20261216-030000", "20261217-030000",
                                             "20261223-120000", "notes.txt"}));
 }
 

@@ -40,11 +40,12 @@ TEST(Reset, LeavesOnlyWhatTheWipeLeavesAndItsBackupPutsEverythingBack) {
   EXPECT_EQ(left, (std::vector<std::string>{"Trov.CFG", "TrovData", "TrovData/Trov1",
                                             "TrovData/Trov1.DAT", "TrovKeep.txt"}));
   ASSERT_EQ(BackupStamps(tm), (std::vector<std::string>{"20261223-120000"}));
-  EXPECT_EQ(tm.notices.logged, (std::vector<RecordingNotices::LogLine>{
-                                   {"reset of " + tm.dir.path().string() +
-                                        ": 3 players and 2 letters deleted, backup "
-                                        "TrovBackup/20261223-120000, exit status 0",
-                                    false}}));
+  EXPECT_EQ(
+      tm.notices.logged,
+      (std::vector<RecordingNotices::LogLine>{{"reset of " + tm.dir.path().string() +
+                                                   ": 3 players and 2 letters deleted, backup "
+                                                   "TrovBackup/20261223-120000, exit status 0",
+                                               false}}));
   EXPECT_EQ(tm.notices.notes,
             (std::vector<std::string>{"trovutil: the game's files as they were before this "
                                       "reset are in TrovBackup/20261223-120000"}));

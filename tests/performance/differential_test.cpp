@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "support/game_generator.h"
+#include "console/number_text.h"
 #include "data/user_log.h"
 #include "mail/compose_letter.h"
 #include "mail/compress_mail.h"
 #include "mail/mail_letter_map.h"
 #include "mail/send_mail.h"
 #include "performance/step_by_step.h"
-#include "console/number_text.h"
+#include "support/game_generator.h"
 #include "support/test_machine.h"
 #include "users/show_user_status.h"
 #include "users/zap_user.h"
@@ -299,8 +299,8 @@ TEST(Differential, StatusDisplayCountsThePlayersAsTheRecordByRecordScan) {
       std::int64_t current = record;
       ShowUserStatus(tm.cx, log_file, current);
       test::StepByStepPlacing placing = test::StepByStepCountPlayers(tm.cx, log_file, current);
-      std::string expected = "User" + NumberText(placing.position) + " of" +
-                             NumberText(placing.players) + " on";
+      std::string expected =
+          "User" + NumberText(placing.position) + " of" + NumberText(placing.players) + " on";
       EXPECT_EQ(tm.screen.RowText(2).substr(29, expected.size()), expected)
           << c.name << ", record " << record;
     }

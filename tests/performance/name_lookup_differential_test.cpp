@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "support/game_generator.h"
 #include "performance/listing_lookup.h"
 #include "platform/failure.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/whole_file.h"
+#include "support/game_generator.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -29,7 +29,7 @@ using test::TestMachine;
 
 const std::vector<std::string> kFolders = {"", "TrovData", "TrovData\\Old", "Backup"};
 const std::vector<std::string> kNames = {"Game1.dat", "Game2.dat", "Game12.dat", "Trov.Log",
-                                         "Mail.dat", "Junk1.dat", "Patch.dat"};
+                                         "Mail.dat",  "Junk1.dat", "Patch.dat"};
 
 bool SameTimes(const struct stat& a, const struct stat& b) {
   return a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
@@ -51,22 +51,43 @@ class ChangingGame {
     std::string name = AnyName();
     try {
       switch (random_.Below(14)) {
-        case 0: case 1: Close(Open(name, [&](int n) { tm_.files.OpenOutput(n, name); })); break;
-        case 2: Close(Open(name, [&](int n) { tm_.files.OpenRandom(n, name, 80); })); break;
-        case 3: Close(Open(name, [&](int n) { tm_.files.OpenNewRandom(n, name, 80); })); break;
-        case 4: Close(Open(name, [&](int n) { tm_.files.OpenAppend(n, name); })); break;
-        case 5: tm_.files.Kill(name); break;
-        case 6: tm_.files.KillIfAllowed(name); break;
-        case 7: ReplaceFileWhole(tm_.files, name, "whole"); break;
-        case 8: CopyDosFile(tm_.files, AnyName(), name); break;
+        case 0:
+        case 1:
+          Close(Open(name, [&](int n) { tm_.files.OpenOutput(n, name); }));
+          break;
+        case 2:
+          Close(Open(name, [&](int n) { tm_.files.OpenRandom(n, name, 80); }));
+          break;
+        case 3:
+          Close(Open(name, [&](int n) { tm_.files.OpenNewRandom(n, name, 80); }));
+          break;
+        case 4:
+          Close(Open(name, [&](int n) { tm_.files.OpenAppend(n, name); }));
+          break;
+        case 5:
+          tm_.files.Kill(name);
+          break;
+        case 6:
+          tm_.files.KillIfAllowed(name);
+          break;
+        case 7:
+          ReplaceFileWhole(tm_.files, name, "whole");
+          break;
+        case 8:
+          CopyDosFile(tm_.files, AnyName(), name);
+          break;
         case 9:
           if (random_.Percent(30)) tm_.files.KillPattern(AnyCase(AnyFolder() + "\\Game*.dat"));
           break;
-        case 10: tm_.files.MakeFolder(AnyCase(kFolders[1 + random_.Below(3)])); break;
+        case 10:
+          tm_.files.MakeFolder(AnyCase(kFolders[1 + random_.Below(3)]));
+          break;
         case 11:
           if (random_.Percent(20)) tm_.files.RemoveFolder(AnyCase(kFolders[1 + random_.Below(3)]));
           break;
-        default: External(); break;
+        default:
+          External();
+          break;
       }
     } catch (const Failure&) {
       // A refusal (no such file, a missing folder) is a step like any other.
@@ -83,7 +104,8 @@ class ChangingGame {
           ResolvedName indexed = tm_.files.Resolve(name);
           ResolvedName listed = test::ListingResolveDosName(tm_.host, Root(), name);
           ASSERT_EQ(indexed.host_path, listed.host_path) << "step " << step << ": " << name;
-          ASSERT_EQ(indexed.parent_missing, listed.parent_missing) << "step " << step << ": " << name;
+          ASSERT_EQ(indexed.parent_missing, listed.parent_missing)
+              << "step " << step << ": " << name;
           if (indexed.host_path != Root() + "/" + Slashed(name) && fs::exists(indexed.host_path)) {
             ++found_in_other_case;
           }
@@ -121,8 +143,10 @@ class ChangingGame {
   std::string AnyCase(std::string text) {
     for (char& c : text) {
       if (random_.Percent(35)) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c >= 'a' && c <= 'z')
+          c = static_cast<char>(c - 32);
+        else if (c >= 'A' && c <= 'Z')
+          c = static_cast<char>(c + 32);
       }
     }
     return text;
@@ -154,7 +178,9 @@ class ChangingGame {
     std::error_code ignored;
     int what = inside.empty() ? 0 : random_.Below(3);
     if (what == 0) {
-      std::ofstream(folder / AnyCase(kNames[static_cast<size_t>(random_.Below(int(kNames.size())))])) << "x";
+      std::ofstream(folder /
+                    AnyCase(kNames[static_cast<size_t>(random_.Below(int(kNames.size())))]))
+          << "x";
     } else {
       const fs::path& victim = inside[static_cast<size_t>(random_.Below(int(inside.size())))];
       if (what == 1) {
@@ -163,7 +189,7 @@ class ChangingGame {
         fs::rename(victim, folder / AnyCase(victim.filename().string()), ignored);
       }
     }
-    for (struct stat after {}; ::stat(folder.c_str(), &after) == 0 && SameTimes(before, after);) {
+    for (struct stat after{}; ::stat(folder.c_str(), &after) == 0 && SameTimes(before, after);) {
       ::usleep(1000);
       fs::path scratch = folder / "scratch.tmp";
       std::ofstream(scratch) << "x";

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "console/console.h"
 #include "data/mail_files.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "mail/send_mail.h"
 #include "platform/files/command_interpreter.h"
-#include "console/console.h"
 
 namespace trov::test {
 namespace {
@@ -134,7 +134,8 @@ void StepByStepCompressMail(Context& cx) {
     files.Put(index, hole, EncodeMailCntl(moved));
     files.Close(index);
     int text = OpenMailText(files);
-    for (int j = 1; j <= 7; ++j) files.Put(text, 7 * hole - 7 + j, files.Get(text, 7 * letter - 7 + j));
+    for (int j = 1; j <= 7; ++j)
+      files.Put(text, 7 * hole - 7 + j, files.Get(text, 7 * letter - 7 + j));
     files.Close(text);
   }
   if (files.Exists("Junk1.dat")) files.Kill("Junk1.dat");
@@ -172,7 +173,8 @@ void StepByStepZap(Context& cx, int log_file, std::int64_t record) {
   Files& files = cx.machine.files;
   StepByStepDeleteUserMail(cx, record, log_file);
   const std::string wanted = Folded("Game" + std::to_string(record) + ".dat");
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(files.root()) / "TrovData")) {
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(files.root()) / "TrovData")) {
     if (entry.is_regular_file() && Folded(entry.path().filename().string()) == wanted) {
       fs::remove(entry.path());
       break;

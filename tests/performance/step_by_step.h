@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "mail/compose_letter.h"
 #include "console/context.h"
+#include "mail/compose_letter.h"
 
 namespace trov::test {
 

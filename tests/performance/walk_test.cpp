@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/game_generator.h"
 #include "console/number_text.h"
 #include "data/record_bytes.h"
 #include "data/user_log.h"
 #include "performance/step_by_step.h"
 #include "reliability/fault_host.h"
+#include "support/game_generator.h"
 #include "support/test_machine.h"
 #include "users/review_users.h"
 #include "users/show_user_status.h"
@@ -50,7 +50,8 @@ std::vector<Log> Logs() {
   bench::WriteGame(generated.dir.path(), shape);
   // Runs of free records across the reads of 512 records, both ways.
   return {
-      {"players at the edges of the reads", LogWithPlayersAt(1400, {1, 2, 511, 512, 513, 1025, 1400})},
+      {"players at the edges of the reads",
+       LogWithPlayersAt(1400, {1, 2, 511, 512, 513, 1025, 1400})},
       {"only record 1", LogWithPlayersAt(1200, {1})},
       {"only the last record", LogWithPlayersAt(1100, {1100})},
       {"records 1 and 2", LogWithPlayersAt(1030, {1, 2})},
@@ -85,8 +86,8 @@ TEST(Walks, TheStatusDisplaySettlesOnTheRecordTheRecordByRecordSearchFinds) {
           << log.name << ", from record " << start;
       if (current == 0) continue;
       test::StepByStepPlacing placing = test::StepByStepCountPlayers(tm.cx, log_file, current);
-      std::string expected = "User" + NumberText(placing.position) + " of" +
-                             NumberText(placing.players) + " on";
+      std::string expected =
+          "User" + NumberText(placing.position) + " of" + NumberText(placing.players) + " on";
       EXPECT_EQ(tm.screen.RowText(2).substr(29, expected.size()), expected)
           << log.name << ", from record " << start;
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "support/test_machine.h"
 #include "support/failure_code.h"
+#include "support/test_machine.h"
 
 namespace trov {
 namespace {
@@ -21,7 +21,9 @@ using test::TestMachine;
 
 using test::FailureCode;
 
-std::set<std::string> FilesIn(const TestMachine& tm) { return test::RegularFilesUnder(tm.dir.path()); }
+std::set<std::string> FilesIn(const TestMachine& tm) {
+  return test::RegularFilesUnder(tm.dir.path());
+}
 
 std::string AllBytes() {
   std::string bytes;
@@ -61,16 +63,16 @@ TEST(CommandDel, PatternsOfThePurge) {
       {"Del *.dat", {"Trov.Log", "trovdata/Game1.dat", "trovdata/Trov1.dat"}},
       {"Del TrovData\\Game*.dat",
        {"Trov.Log", "Mail.dat", "Junk.dat", "PATCH2.DAT", "trovdata/Trov1.dat"}},
-      {"del Patch*.dat", {"Trov.Log", "Mail.dat", "Junk.dat", "trovdata/Game1.dat",
-                          "trovdata/Trov1.dat"}},
-      {"DEL  Junk*.*", {"Trov.Log", "Mail.dat", "PATCH2.DAT", "trovdata/Game1.dat",
-                        "trovdata/Trov1.dat"}},
+      {"del Patch*.dat",
+       {"Trov.Log", "Mail.dat", "Junk.dat", "trovdata/Game1.dat", "trovdata/Trov1.dat"}},
+      {"DEL  Junk*.*",
+       {"Trov.Log", "Mail.dat", "PATCH2.DAT", "trovdata/Game1.dat", "trovdata/Trov1.dat"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     TestMachine tm;
-    for (const char* name : {"Trov.Log", "Mail.dat", "Junk.dat", "PATCH2.DAT",
-                             "trovdata/Game1.dat", "trovdata/Trov1.dat"}) {
+    for (const char* name : {"Trov.Log", "Mail.dat", "Junk.dat", "PATCH2.DAT", "trovdata/Game1.dat",
+                             "trovdata/Trov1.dat"}) {
       tm.WriteFile(name, "x");
     }
     EXPECT_EQ(RunCommandLine(tm.files, c.line).screen_output, "");
@@ -148,9 +150,9 @@ TEST(CommandCopy, FailedCopyLeavesTheOldTargetWhole) {
 TEST(CommandLines, UnknownOrMalformedCommandsAreError5) {
   TestMachine tm;
   tm.WriteFile("Mail.dat", "x");
-  for (const char* line : {"", "   ", "Dir", "Ren Mail.dat x.dat", "Format C:", "Del",
-                           "Del Mail.dat Junk.dat", "Copy Mail.dat", "Copy a b c",
-                           "Erase Mail.dat", "Delete Mail.dat", "rm Mail.dat"}) {
+  for (const char* line :
+       {"", "   ", "Dir", "Ren Mail.dat x.dat", "Format C:", "Del", "Del Mail.dat Junk.dat",
+        "Copy Mail.dat", "Copy a b c", "Erase Mail.dat", "Delete Mail.dat", "rm Mail.dat"}) {
     EXPECT_EQ(FailureCode([&] { RunCommandLine(tm.files, line); }), 5) << "\"" << line << "\"";
   }
   EXPECT_EQ(FilesIn(tm), (std::set<std::string>{"Mail.dat"}));
@@ -166,8 +168,8 @@ TEST(CommandLines, NamesNeverReachOutsideTheGameDirectory) {
   const std::string sibling = "..\\" + outside_check.dir.path().filename().string();
   for (const std::string& line :
        {std::string("Del ..\\*.dat"), std::string("Del ..\\..\\*.*"),
-        std::string("Del Inner\\..\\..\\*.dat"), std::string("Del .."),
-        std::string("Del C:*.dat"), std::string("Del /tmp/*.dat"), "Del " + sibling + "\\*.dat",
+        std::string("Del Inner\\..\\..\\*.dat"), std::string("Del .."), std::string("Del C:*.dat"),
+        std::string("Del /tmp/*.dat"), "Del " + sibling + "\\*.dat",
         "Copy Junk1.dat " + sibling + "\\victim.dat", "Copy " + sibling + "\\victim.dat x.dat",
         std::string("Copy Junk1.dat ..\\stolen.dat")}) {
     EXPECT_EQ(FailureCode([&] { RunCommandLine(tm.files, line); }), 64) << line;

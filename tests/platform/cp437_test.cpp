@@ -16,13 +16,12 @@ TEST(Cp437, GlyphsOfTheBytesTheProgramDrawsAndTheControlRange) {
     char32_t glyph;
   };
   const std::vector<Case> cases = {
-      {0x00, U' '},    {0x01, U'☺'}, {0x02, U'☻'}, {0x07, U'•'}, {0x08, U'◘'},
-      {0x09, U'○'},    {0x0A, U'◙'}, {0x0D, U'♪'}, {0x11, U'◄'}, {0x19, U'↓'},
-      {0x1A, U'→'},    {0x1B, U'←'}, {0x1D, U'↔'}, {0x1F, U'▼'}, {0x20, U' '},
-      {'A', U'A'},     {'~', U'~'},  {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x82, U'é'},
-      {0xB0, U'░'},    {0xB3, U'│'}, {0xC4, U'─'}, {0xC8, U'╚'}, {0xC9, U'╔'},
-      {0xCA, U'╩'},    {0xCB, U'╦'}, {0xCC, U'╠'}, {0xCD, U'═'}, {0xDB, U'█'},
-      {0xE1, U'ß'},    {0xE3, U'π'}, {0xFB, U'√'}, {0xFE, U'■'}, {0xFF, U' '},
+      {0x00, U' '}, {0x01, U'☺'}, {0x02, U'☻'}, {0x07, U'•'}, {0x08, U'◘'}, {0x09, U'○'},
+      {0x0A, U'◙'}, {0x0D, U'♪'}, {0x11, U'◄'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'},
+      {0x1D, U'↔'}, {0x1F, U'▼'}, {0x20, U' '}, {'A', U'A'},  {'~', U'~'},  {0x7F, U'⌂'},
+      {0x80, U'Ç'}, {0x82, U'é'}, {0xB0, U'░'}, {0xB3, U'│'}, {0xC4, U'─'}, {0xC8, U'╚'},
+      {0xC9, U'╔'}, {0xCA, U'╩'}, {0xCB, U'╦'}, {0xCC, U'╠'}, {0xCD, U'═'}, {0xDB, U'█'},
+      {0xE1, U'ß'}, {0xE3, U'π'}, {0xFB, U'√'}, {0xFE, U'■'}, {0xFF, U' '},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<std::uint32_t>(Cp437ToUnicode(static_cast<std::uint8_t>(c.byte))),
@@ -63,8 +62,14 @@ TEST(Cp437, Utf8OfEveryLength) {
     AppendUtf8(out, c.cp);
     EXPECT_EQ(out, c.utf8);
   }
-  EXPECT_EQ(Cp437ToUtf8(std::string("\x01" "A\xC9\xCD\x1B", 5)),
-            "\xE2\x98\xBA" "A" "\xE2\x95\x94" "\xE2\x95\x90" "\xE2\x86\x90");
+  EXPECT_EQ(Cp437ToUtf8(std::string("\x01"
+                                    "A\xC9\xCD\x1B",
+                                    5)),
+            "\xE2\x98\xBA"
+            "A"
+            "\xE2\x95\x94"
+            "\xE2\x95\x90"
+            "\xE2\x86\x90");
   EXPECT_EQ(Cp437ToUtf8(std::string("\0\xFF", 2)), "  ");
 }
 
@@ -111,7 +116,9 @@ TEST(Cp437, Utf8TextThatIsNotUtf8OrLacksAByteIsRefused) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Utf8ToCp437(utf8), std::nullopt);
   }
-  EXPECT_EQ(Utf8ToUnicode("\xE2\x82\xAC" "A"), std::u32string(U"€A"));
+  EXPECT_EQ(Utf8ToUnicode("\xE2\x82\xAC"
+                          "A"),
+            std::u32string(U"€A"));
   EXPECT_EQ(Utf8ToUnicode("\xE2\x82"), std::nullopt);
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "support/test_machine.h"
 #include "support/failure_code.h"
+#include "support/test_machine.h"
 
 namespace trov {
 namespace {
@@ -24,9 +24,9 @@ TEST(SplitDosName, SplitsAtBackslashes) {
 }
 
 TEST(SplitDosName, BadNamesAreError64) {
-  for (const char* name : {"", "..\\x", "a\\\\b", "C:x", "C:\\x", "\\x", "x\\", ".", "..",
-                           "TrovData\\..\\..\\x", "a\\.\\b", "a/b", "/etc/passwd",
-                           "TrovData\\Trov5.5.DAT"}) {
+  for (const char* name :
+       {"", "..\\x", "a\\\\b", "C:x", "C:\\x", "\\x", "x\\", ".", "..", "TrovData\\..\\..\\x",
+        "a\\.\\b", "a/b", "/etc/passwd", "TrovData\\Trov5.5.DAT"}) {
     EXPECT_EQ(FailureCode([&] { SplitDosName(name); }), 64) << "\"" << name << "\"";
   }
   EXPECT_EQ(FailureCode([] { SplitDosName(std::string("a\0b", 3)); }), 64);

@@ -36,22 +36,17 @@ TEST(ErrorCodeForErrno, FollowsThePlatformTable) {
     int code;
   };
   const std::vector<Case> cases = {
-      {ENOENT, true, false, 53},        {ENOENT, true, true, 76},
-      {ENOENT, false, false, 53},       {ENOTDIR, true, false, 76},
-      {ELOOP, true, false, 76},         {EACCES, true, false, 75},
-      {EPERM, true, false, 75},         {EISDIR, true, false, 75},
-      {EROFS, true, false, 70},         {EBUSY, true, false, 70},
-      {ETXTBSY, true, false, 70},       {EAGAIN, false, false, 70},
-      {EWOULDBLOCK, false, false, 70},  {ENOSPC, false, false, 61},
-      {EDQUOT, false, false, 61},       {EFBIG, false, false, 61},
-      {EMFILE, true, false, 75},        {ENFILE, true, false, 75},
-      {ENAMETOOLONG, true, false, 64},  {EINVAL, true, false, 64},
-      {EILSEQ, true, false, 64},        {EEXIST, true, false, 58},
-      {EIO, false, false, 72},          {EIO, true, false, 72},
-      {ENXIO, true, false, 68},         {ENODEV, true, false, 68},
-      {ENOMEDIUM, true, false, 71},     {EBADF, false, false, 52},
-      {ENOMEM, false, false, 7},        {EPIPE, true, false, 75},
-      {EPIPE, false, false, 57},        {ECONNRESET, false, false, 57},
+      {ENOENT, true, false, 53},       {ENOENT, true, true, 76},       {ENOENT, false, false, 53},
+      {ENOTDIR, true, false, 76},      {ELOOP, true, false, 76},       {EACCES, true, false, 75},
+      {EPERM, true, false, 75},        {EISDIR, true, false, 75},      {EROFS, true, false, 70},
+      {EBUSY, true, false, 70},        {ETXTBSY, true, false, 70},     {EAGAIN, false, false, 70},
+      {EWOULDBLOCK, false, false, 70}, {ENOSPC, false, false, 61},     {EDQUOT, false, false, 61},
+      {EFBIG, false, false, 61},       {EMFILE, true, false, 75},      {ENFILE, true, false, 75},
+      {ENAMETOOLONG, true, false, 64}, {EINVAL, true, false, 64},      {EILSEQ, true, false, 64},
+      {EEXIST, true, false, 58},       {EIO, false, false, 72},        {EIO, true, false, 72},
+      {ENXIO, true, false, 68},        {ENODEV, true, false, 68},      {ENOMEDIUM, true, false, 71},
+      {EBADF, false, false, 52},       {ENOMEM, false, false, 7},      {EPIPE, true, false, 75},
+      {EPIPE, false, false, 57},       {ECONNRESET, false, false, 57},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorCodeForErrno(c.errno_value, c.opening, c.parent_missing), c.code)
@@ -63,9 +58,8 @@ TEST(ErrorCodeForErrno, FollowsThePlatformTable) {
 
 TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
   const std::vector<std::pair<double, double>> cases = {
-      {0.5, 0},  {1.5, 2},   {2.5, 2},   {3.5, 4},     {-2.5, -2},
-      {-3.5, -4}, {2.4, 2},  {2.6, 3},   {-0.4, 0},    {32767.45, 32767},
-      {32767.55, 32768},
+      {0.5, 0}, {1.5, 2}, {2.5, 2},  {3.5, 4},          {-2.5, -2},        {-3.5, -4},
+      {2.4, 2}, {2.6, 3}, {-0.4, 0}, {32767.45, 32767}, {32767.55, 32768},
   };
   for (auto [value, rounded] : cases) EXPECT_EQ(RoundHalfEven(value), rounded) << value;
 }
@@ -87,10 +81,21 @@ TEST(CheckedInt16, RoundsHalfEvenAndOverflowsOutsideTheRange) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<std::pair<double, std::optional<long long>>> cases = {
-      {0.5, 0},          {1.5, 2},          {2.5, 2},          {-2.5, -2},
-      {32767, 32767},    {32767.45, 32767}, {32767.5, kOverflow}, {32768, kOverflow},
-      {-32768, -32768},  {-32768.5, -32768}, {-32768.6, kOverflow}, {-40000, kOverflow},
-      {nan, kOverflow},  {inf, kOverflow},  {-inf, kOverflow},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {-2.5, -2},
+      {32767, 32767},
+      {32767.45, 32767},
+      {32767.5, kOverflow},
+      {32768, kOverflow},
+      {-32768, -32768},
+      {-32768.5, -32768},
+      {-32768.6, kOverflow},
+      {-40000, kOverflow},
+      {nan, kOverflow},
+      {inf, kOverflow},
+      {-inf, kOverflow},
   };
   for (auto [value, want] : cases) EXPECT_EQ(Converted(convert, value), want) << value;
 }

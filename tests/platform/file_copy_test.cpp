@@ -33,7 +33,8 @@ void WriteSparse(const std::string& path, const std::vector<Extent>& extents, of
   ASSERT_GE(fd, 0);
   for (const Extent& e : extents) {
     std::string bytes(static_cast<size_t>(e.length), '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + (e.offset + i) % 26);
+    for (size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>('A' + (e.offset + i) % 26);
     ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), e.offset), e.length);
   }
   ASSERT_EQ(::ftruncate(fd, length), 0);
@@ -71,7 +72,8 @@ TEST(FileCopy, ASparseFileIsCopiedWithItsHolesAndEveryByte) {
     for (const std::string& copy : {std::string("Copy.Log"), std::string("New/Trov.Log")}) {
       EXPECT_TRUE(tm.ReadFile(copy) == tm.ReadFile("Trov.Log")) << c.name << " " << copy;
       // A file system may round an extent up to its block and read-ahead size.
-      EXPECT_LE(Allocated((tm.dir / copy).string()), Allocated(from) + kMiB) << c.name << " " << copy;
+      EXPECT_LE(Allocated((tm.dir / copy).string()), Allocated(from) + kMiB)
+          << c.name << " " << copy;
     }
   }
 }

@@ -162,7 +162,8 @@ TEST(WorkFiles, WhateverStandsUnderTheNameGoesAndTheFileIsMadeNew) {
   const std::vector<Planted> planted = {
       {"nothing", [](auto&, auto&) {}},
       {"an old work file", [](auto& name, auto&) { PutBytes(name, "an old work file"); }},
-      {"a link to a file", [](auto& name, auto& victim) {
+      {"a link to a file",
+       [](auto& name, auto& victim) {
          PutBytes(victim, "victim");
          fs::create_symlink(victim, name);
        }},

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "support/test_machine.h"
 #include "support/failure_code.h"
+#include "support/test_machine.h"
 
 namespace trov {
 namespace {
@@ -23,7 +23,9 @@ using test::TestMachine;
 
 using test::FailureCode;
 
-std::set<std::string> FilesIn(const TestMachine& tm) { return test::RegularFilesUnder(tm.dir.path()); }
+std::set<std::string> FilesIn(const TestMachine& tm) {
+  return test::RegularFilesUnder(tm.dir.path());
+}
 
 std::vector<std::string> ReadAllLines(Files& files, int number) {
   std::vector<std::string> lines;
@@ -186,13 +188,18 @@ TEST(FilesText, LineInputSplitsAtEveryKindOfLineEnd) {
       {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
       {"LF then CR are two line ends", "\n\r", {"", ""}},
       {"byte 26 ends the file", "one\r\n\x1Ahidden\r\n", {"one"}},
-      {"byte 26 inside a line", "on\x1A" "e\r\n", {"on"}},
+      {"byte 26 inside a line",
+       "on\x1A"
+       "e\r\n",
+       {"on"}},
       {"byte 26 alone", "\x1A", {}},
       {"empty file", "", {}},
       {"other control bytes are kept", "a\tb\x01\x1B\r\n", {"a\tb\x01\x1B"}},
-      {"CR LF across the read-ahead", std::string(4095, 'a') + "\r\nb",
+      {"CR LF across the read-ahead",
+       std::string(4095, 'a') + "\r\nb",
        {std::string(4095, 'a'), "b"}},
-      {"line longer than the read-ahead", std::string(9000, 'c') + "\r\nd",
+      {"line longer than the read-ahead",
+       std::string(9000, 'c') + "\r\nd",
        {std::string(9000, 'c'), "d"}},
   };
   for (const Case& c : cases) {
@@ -327,10 +334,19 @@ class FilesKillPattern : public ::testing::Test {
     std::filesystem::create_directory(tm_.dir / "Old.dat");  // a folder, never deleted
   }
   static constexpr const char* kFixture[] = {
-      "Mail.dat",           "MailCntl.dat",       "Trov.Log",        "Trov.CFG",
-      "Junk.dat",           "Junk1.dat",          "JUNK2.DAT",       "junk",
-      "Patch1.dat",         "trovdata/Game1.dat", "trovdata/GAME22.DAT",
-      "trovdata/Trov1.dat", "trovdata/Game1.txt",
+      "Mail.dat",
+      "MailCntl.dat",
+      "Trov.Log",
+      "Trov.CFG",
+      "Junk.dat",
+      "Junk1.dat",
+      "JUNK2.DAT",
+      "junk",
+      "Patch1.dat",
+      "trovdata/Game1.dat",
+      "trovdata/GAME22.DAT",
+      "trovdata/Trov1.dat",
+      "trovdata/Game1.txt",
   };
   std::set<std::string> AllBut(std::set<std::string> gone) {
     std::set<std::string> left;
@@ -423,14 +439,13 @@ TEST(FilesHostFailures, BecomeThePlatformsCodes) {
   };
   const std::vector<Case> cases = {
       {"Put on a full disk", Call::kWrite, ENOSPC, [](Files& f) { f.Put(1, 1, "ab"); }, 61},
-      {"WriteLine on a full disk", Call::kWrite, ENOSPC,
-       [](Files& f) { f.WriteLine(2, "x"); }, 61},
+      {"WriteLine on a full disk", Call::kWrite, ENOSPC, [](Files& f) { f.WriteLine(2, "x"); }, 61},
       {"Get on a bad disk", Call::kRead, EIO, [](Files& f) { f.Get(1, 1); }, 72},
       {"LineInput on a bad disk", Call::kRead, EIO, [](Files& f) { f.LineInput(3); }, 72},
       {"open on a write-protected disk", Call::kOpen, EROFS,
        [](Files& f) { f.OpenRandom(4, "d.dat", 1); }, 70},
-      {"open with no handles left", Call::kOpen, EMFILE,
-       [](Files& f) { f.OpenInput(4, "c.txt"); }, 75},
+      {"open with no handles left", Call::kOpen, EMFILE, [](Files& f) { f.OpenInput(4, "c.txt"); },
+       75},
       {"close failing", Call::kClose, EIO, [](Files& f) { f.Close(1); }, 72},
       {"close all failing", Call::kClose, ENOSPC, [](Files& f) { f.CloseAll(); }, 61},
   };

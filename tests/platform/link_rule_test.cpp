@@ -53,7 +53,11 @@ const std::vector<Operation>& Operations() {
          f.OpenRandom(1, n, 4);
          f.Put(1, 1, "OURS");
        }},
-      {"append", [](Files& f, const std::string& n) { f.OpenAppend(1, n); f.Write(1, "OURS"); }},
+      {"append",
+       [](Files& f, const std::string& n) {
+         f.OpenAppend(1, n);
+         f.Write(1, "OURS");
+       }},
       {"write as text", [](Files& f, const std::string& n) { f.OpenOutput(1, n); }},
       {"length", [](Files& f, const std::string& n) { f.RegularFileLength(n); }},
       {"read whole", [](Files& f, const std::string& n) { ReadFileIfAny(f, n, 1 << 20); }},

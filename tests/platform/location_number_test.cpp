@@ -17,8 +17,8 @@ TEST(SourceFileNumber, TakesTheWholePathBelowSrcAndNothingElse) {
   EXPECT_EQ(SourceFileNumber("/srv/src/build/../src/shell/main.cpp"), main_cpp);
   EXPECT_LT(SourceFileNumber("src/console/console.cpp"), SourceFileNumber("src/data/user_log.cpp"));
   const std::vector<std::string> outside = {
-      "/home/sysop/mysrc/shell/main.cpp", "src/shell/main.cpp.orig", "shell/main.cpp",
-      "/work/tests/shell/error_line_test.cpp", "src/shell/main.h", ""};
+      "/home/sysop/mysrc/shell/main.cpp",      "src/shell/main.cpp.orig", "shell/main.cpp",
+      "/work/tests/shell/error_line_test.cpp", "src/shell/main.h",        ""};
   for (const std::string& name : outside) EXPECT_EQ(SourceFileNumber(name), 0) << name;
 }
 

@@ -109,7 +109,8 @@ TEST(LpPrinter, LooksOnlyInTheAbsoluteFoldersOfItsSearchPath) {
   StandInLp planted;
   StandInLp lp;
   WorkingIn game(planted.folder());
-  std::string planted_relative = "../" + std::filesystem::path(planted.folder()).filename().string();
+  std::string planted_relative =
+      "../" + std::filesystem::path(planted.folder()).filename().string();
   // Each of the first four entries names the working directory.
   LpPrinter printer(":.:./:" + planted_relative + ":/nonexistent-folder:" + lp.folder());
   printer.PrintLine("a line");

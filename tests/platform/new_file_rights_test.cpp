@@ -94,7 +94,8 @@ TEST(NewFileRights, WhatTheProgramMakesTakesItsFoldersBitsAndGroup) {
   const bool root = ::geteuid() == 0;
   for (mode_t folder_mode : {02770, 02750, 0750, 0755, 0700}) {
     for (mode_t mask : {077, 022}) {
-      SCOPED_TRACE(testing::Message() << "folder " << std::oct << folder_mode << ", umask " << mask);
+      SCOPED_TRACE(testing::Message()
+                   << "folder " << std::oct << folder_mode << ", umask " << mask);
       TestMachine tm;
       tm.WriteFile("Private.dat", "letters");
       ASSERT_EQ(::chmod((tm.dir / "Private.dat").c_str(), 0600), 0);

@@ -142,7 +142,8 @@ TEST_F(TranscriptTest, ScrollingKeepsTheRowsApart) {
             "on row 25 again\n" +
                 std::string(79, '-') + "+\n" +
                 "next\n"
-                "on row 24" + std::string(70, '-') + "+\n");
+                "on row 24" +
+                std::string(70, '-') + "+\n");
 }
 
 TEST_F(TranscriptTest, ControlBytesAndBoxCharactersComeOutAsGlyphs) {

@@ -13,8 +13,8 @@ namespace trov {
 namespace {
 
 std::string TextAt(const Screen& screen, int row, int column, int length) {
-  return std::string(screen.RowText(row).substr(static_cast<size_t>(column - 1),
-                                                static_cast<size_t>(length)));
+  return std::string(
+      screen.RowText(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length)));
 }
 
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
@@ -202,11 +202,9 @@ TEST(ScreenCursorLeft, Moves) {
     int want_row, want_column;
   };
   const std::vector<Case> cases = {
-      {5, 10, 5, 9},
-      {5, 1, 4, 80},   // to the end of the row above
-      {1, 1, 1, 1},    // the top row stays
-      {25, 1, 24, 80},
-      {1, 80, 1, 79},
+      {5, 10, 5, 9},   {5, 1, 4, 80},  // to the end of the row above
+      {1, 1, 1, 1},                    // the top row stays
+      {25, 1, 24, 80}, {1, 80, 1, 79},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("from " + std::to_string(c.row) + "/" + std::to_string(c.column));
@@ -289,8 +287,8 @@ TEST(ScreenErrors, OutOfRangeIsIllegalFunctionCall) {
 }
 
 TEST(ScreenControlBytes, AreDrawnAsGlyphsAndNeverMoveTheCursor) {
-  const std::string controls = {'\x07', '\x08', '\x09', '\x0a', '\x0c', '\x0d', '\x1b', '\x1d',
-                                '\x00', '\x1e', '\x1f', '\x0b', '\x1c'};
+  const std::string controls = {'\x07', '\x08', '\x09', '\x0a', '\x0c', '\x0d', '\x1b',
+                                '\x1d', '\x00', '\x1e', '\x1f', '\x0b', '\x1c'};
   for (bool typed : {false, true}) {
     SCOPED_TRACE(typed ? "Put" : "Print");
     Screen screen;
@@ -300,8 +298,7 @@ TEST(ScreenControlBytes, AreDrawnAsGlyphsAndNeverMoveTheCursor) {
     screen.Print("z");
     int after = 7 + static_cast<int>(controls.size());
     for (size_t i = 0; i < controls.size(); ++i) {
-      EXPECT_EQ(screen.GlyphAt(3, 7 + static_cast<int>(i)),
-                static_cast<std::uint8_t>(controls[i]))
+      EXPECT_EQ(screen.GlyphAt(3, 7 + static_cast<int>(i)), static_cast<std::uint8_t>(controls[i]))
           << "byte " << static_cast<int>(controls[i]);
     }
     EXPECT_EQ(TextAt(screen, 3, 5, 2), "ab");

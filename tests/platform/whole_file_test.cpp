@@ -57,7 +57,8 @@ TEST(WholeFile, ALinkStaysALinkAndTheFileItPointsAtIsReplacedInItsFolder) {
       {"a relative link into a subfolder", {{"MailCntl.dat", "nodes/MailCntl.dat"}}, ""},
       {"an absolute link to another folder", {{"MailCntl.dat", "@/MailCntl.dat"}}, "MailCntl.dat"},
       {"a link to a link, the second relative to its own folder",
-       {{"MailCntl.dat", "nodes/hop.dat"}, {"nodes/hop.dat", "../nodes/real.dat"}}, ""},
+       {{"MailCntl.dat", "nodes/hop.dat"}, {"nodes/hop.dat", "../nodes/real.dat"}},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,18 +95,19 @@ TEST(WholeFile, NothingIsMadeWhereALinkToNothingOrAnythingButAFileStands) {
     int code;
   };
   const Case cases[] = {
-      {"a link to nothing", [](auto& name, auto& elsewhere) {
-         fs::create_symlink(elsewhere / "MailCntl.dat", name);
-       }, 75},
-      {"a link to a folder", [](auto& name, auto& elsewhere) {
-         fs::create_symlink(elsewhere, name);
-       }, 75},
+      {"a link to nothing",
+       [](auto& name, auto& elsewhere) { fs::create_symlink(elsewhere / "MailCntl.dat", name); },
+       75},
+      {"a link to a folder",
+       [](auto& name, auto& elsewhere) { fs::create_symlink(elsewhere, name); }, 75},
       {"a folder", [](auto& name, auto&) { fs::create_directory(name); }, 75},
       {"a named pipe", [](auto& name, auto&) { ASSERT_EQ(mkfifo(name.c_str(), 0660), 0); }, 75},
-      {"two links pointing at each other", [](auto& name, auto& elsewhere) {
+      {"two links pointing at each other",
+       [](auto& name, auto& elsewhere) {
          fs::create_symlink(elsewhere / "loop", name);
          fs::create_symlink(name, elsewhere / "loop");
-       }, 76},
+       },
+       76},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -43,8 +43,7 @@ void RenameBeneath(std::map<std::string, int>& names, const std::string& from,
   names.insert(moved.begin(), moved.end());
 }
 
-void RenameBeneath(std::set<std::string>& folders, const std::string& from,
-                   const std::string& to) {
+void RenameBeneath(std::set<std::string>& folders, const std::string& from, const std::string& to) {
   std::set<std::string> moved;
   for (auto it = folders.begin(); it != folders.end();) {
     if (!Under(*it, from)) {
@@ -238,8 +237,11 @@ int RecordingHost::SyncFileSystem(const std::string& path) {
 }
 
 CrashState::CrashState(const Recording& recording, size_t prefix, std::vector<char> applied)
-    : recording_(recording), prefix_(prefix), applied_(std::move(applied)),
-      names_(recording.names), folders_(recording.folders) {
+    : recording_(recording),
+      prefix_(prefix),
+      applied_(std::move(applied)),
+      names_(recording.names),
+      folders_(recording.folders) {
   for (size_t i = 0; i < prefix_; ++i) ApplyToNames(recording_.calls[i], names_, folders_);
 }
 
@@ -272,9 +274,7 @@ CrashState StateAfterEveryCall(const Recording& recording) {
                     std::vector<char>(recording.calls.size(), 1));
 }
 
-CrashState StateBeforeTheRun(const Recording& recording) {
-  return CrashState(recording, 0, {});
-}
+CrashState StateBeforeTheRun(const Recording& recording) { return CrashState(recording, 0, {}); }
 
 namespace {
 
@@ -300,15 +300,16 @@ std::string DescribeCall(const Recording& recording, size_t i) {
     }
     return std::string("?");
   };
-  static const char* const kKinds[] = {"create", "write", "truncate", "rename", "unlink",
-                                       "make folder", "remove folder", "flush", "syncfs"};
+  static const char* const kKinds[] = {"create",        "write",  "truncate",
+                                       "rename",        "unlink", "make folder",
+                                       "remove folder", "flush",  "syncfs"};
   std::string text = "call " + std::to_string(i + 1) + " (" + kKinds[call.kind];
   if (call.file != 0) text += " " + name_of(call.file);
   if (!call.path.empty() && call.file == 0) text += " " + call.path;
   if (!call.to.empty()) text += " to " + call.to;
   if (call.kind == DiskCall::kWrite) {
-    text += " at " + std::to_string(call.offset) + ", " + std::to_string(call.bytes.size()) +
-            " bytes";
+    text +=
+        " at " + std::to_string(call.offset) + ", " + std::to_string(call.bytes.size()) + " bytes";
   }
   return text + ")";
 }
@@ -400,11 +401,11 @@ CrashCount CheckCrashStates(const Recording& recording, const CrashPlan& plan,
       if (problems.size() >= 5) continue;
       std::string where = task.prefix == 0 ? std::string("before any call")
                                            : "after " + DescribeCall(recording, task.prefix - 1);
-      std::string which =
-          task.write < 0 ? "every unflushed write lost"
-                         : std::string(task.kept ? "only " : "all but ") +
-                               DescribeCall(recording, static_cast<size_t>(task.write)) +
-                               " of the unflushed writes kept";
+      std::string which = task.write < 0
+                              ? "every unflushed write lost"
+                              : std::string(task.kept ? "only " : "all but ") +
+                                    DescribeCall(recording, static_cast<size_t>(task.write)) +
+                                    " of the unflushed writes kept";
       problems.push_back(where + ", " + which + ":" + wrong);
     }
   };

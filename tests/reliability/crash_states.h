@@ -21,8 +21,17 @@
 namespace trov::test {
 
 struct DiskCall {
-  enum Kind { kCreate, kWrite, kTruncate, kRename, kUnlink, kMakeFolder, kRemoveFolder,
-              kSyncFile, kSyncAll };
+  enum Kind {
+    kCreate,
+    kWrite,
+    kTruncate,
+    kRename,
+    kUnlink,
+    kMakeFolder,
+    kRemoveFolder,
+    kSyncFile,
+    kSyncAll
+  };
   Kind kind;
   int file = 0;       // create, write, truncate, file sync: the file, whatever its name
   std::string path;   // names relative to the game folder
@@ -109,10 +118,10 @@ struct CrashPlan {
   size_t most_writes = 24;
 };
 struct CrashCount {
-  size_t calls = 0;       // recorded
-  size_t prefixes = 0;    // of which states were built
-  size_t all_lost = 0;    // states, every unflushed write lost
-  size_t one_apart = 0;   // states, one unflushed write kept alone or lost alone
+  size_t calls = 0;      // recorded
+  size_t prefixes = 0;   // of which states were built
+  size_t all_lost = 0;   // states, every unflushed write lost
+  size_t one_apart = 0;  // states, one unflushed write kept alone or lost alone
   size_t broken = 0;
   std::string first_problems;  // a few, for the failure message
 };

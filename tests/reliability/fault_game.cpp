@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "data/user_record.h"
-#include "platform/failure.h"
 #include "levels/hand_made_level.h"
 #include "mail/hand_made_mail.h"
+#include "platform/failure.h"
 #include "users/review_fixture.h"
 
 namespace trov::test {
@@ -49,8 +49,8 @@ const char* const kDrawing[] = {
 
 void WriteFaultGame(TestMachine& tm, bool idle_player) {
   std::string config;
-  for (const char* line : {"The Trov", "0", "300", "60", "1", "Sysop Sam", "1", "40", "1",
-                           "08:00", "22:00", "1", "0", "0", "2400"}) {
+  for (const char* line : {"The Trov", "0", "300", "60", "1", "Sysop Sam", "1", "40", "1", "08:00",
+                           "22:00", "1", "0", "0", "2400"}) {
     config += std::string(line) + "\r\n";
   }
   tm.WriteFile("Trov.CFG", config);
@@ -64,10 +64,9 @@ void WriteFaultGame(TestMachine& tm, bool idle_player) {
 
   // Slot 1: Marla to the sysop; slot 2 is free; slot 3: the sysop to Bodo;
   // slot 4: Wick to Bodo.
-  tm.WriteFile("MailCntl.dat", IndexBytes(1, 1, kMarla, kSysopUser, 1) +
-                                   IndexBytes(0, 2, kWick, kMarla, 8) +
-                                   IndexBytes(1, 3, kSysopUser, kBodo, 15) +
-                                   IndexBytes(1, 4, kWick, kBodo, 22));
+  tm.WriteFile("MailCntl.dat",
+               IndexBytes(1, 1, kMarla, kSysopUser, 1) + IndexBytes(0, 2, kWick, kMarla, 8) +
+                   IndexBytes(1, 3, kSysopUser, kBodo, 15) + IndexBytes(1, 4, kWick, kBodo, 22));
   tm.WriteFile("Mail.dat", LetterLines(1) + LetterLines(2) + LetterLines(3) + LetterLines(4));
 
   HandMadeGrid level_one = LevelOneGrid();

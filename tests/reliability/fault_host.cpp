@@ -6,16 +6,26 @@ namespace trov::test {
 
 const char* HostCallName(HostCall call) {
   switch (call) {
-    case HostCall::kOpen: return "open";
-    case HostCall::kRead: return "read";
-    case HostCall::kWrite: return "write";
-    case HostCall::kRename: return "rename";
-    case HostCall::kDelete: return "delete";
-    case HostCall::kMakeFolder: return "make folder";
-    case HostCall::kStatus: return "status";
-    case HostCall::kReadLink: return "read link";
-    case HostCall::kSync: return "sync";
-    case HostCall::kAttributes: return "owner or mode";
+    case HostCall::kOpen:
+      return "open";
+    case HostCall::kRead:
+      return "read";
+    case HostCall::kWrite:
+      return "write";
+    case HostCall::kRename:
+      return "rename";
+    case HostCall::kDelete:
+      return "delete";
+    case HostCall::kMakeFolder:
+      return "make folder";
+    case HostCall::kStatus:
+      return "status";
+    case HostCall::kReadLink:
+      return "read link";
+    case HostCall::kSync:
+      return "sync";
+    case HostCall::kAttributes:
+      return "owner or mode";
   }
   return "?";
 }
@@ -90,9 +100,7 @@ int FaultHost::ReadLink(const std::string& path, std::string& target) {
 
 int FaultHost::Sync(int fd) { return Fails(HostCall::kSync) ? -1 : PosixFiles::Sync(fd); }
 
-int FaultHost::SyncData(int fd) {
-  return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncData(fd);
-}
+int FaultHost::SyncData(int fd) { return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncData(fd); }
 
 int FaultHost::SyncFolder(const std::string& path) {
   return Fails(HostCall::kSync) ? -1 : PosixFiles::SyncFolder(path);

@@ -12,8 +12,13 @@
 namespace trov::test {
 
 enum class HostCall {
-  kOpen, kRead, kWrite, kRename, kDelete, kMakeFolder,
-  kStatus,      // of an open file
+  kOpen,
+  kRead,
+  kWrite,
+  kRename,
+  kDelete,
+  kMakeFolder,
+  kStatus,  // of an open file
   kReadLink,
   kSync,        // a file or a folder
   kAttributes,  // owner, group or mode
@@ -21,9 +26,9 @@ enum class HostCall {
 const char* HostCallName(HostCall call);
 
 enum class FaultKind {
-  kOnce,       // call k fails, the later ones work
-  kFromThenOn, // call k and every later one fail, a truncation included
-  kHalfWrite,  // call k, a write, puts down its first half and then fails
+  kOnce,        // call k fails, the later ones work
+  kFromThenOn,  // call k and every later one fail, a truncation included
+  kHalfWrite,   // call k, a write, puts down its first half and then fails
 };
 
 class FaultHost : public PosixFiles {

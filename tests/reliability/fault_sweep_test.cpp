@@ -75,7 +75,8 @@ struct RunResult {
   std::string screen;
 };
 
-RunResult RunScenario(const Scenario& s, const std::string& keys, int k, int error, FaultKind kind) {
+RunResult RunScenario(const Scenario& s, const std::string& keys, int k, int error,
+                      FaultKind kind) {
   FaultHost host;
   TestMachine tm(host);
   test::WriteFaultGame(tm, s.idle_player);
@@ -84,7 +85,8 @@ RunResult RunScenario(const Scenario& s, const std::string& keys, int k, int err
   host.before_fault = [&] { run.at_fault = test::TreeOf(tm.dir.path()); };
   host.Arm(k, error, kind);
   tm.keyboard.Type(keys);
-  run.outcome = RunUnderErrorTrap(tm.cx, [&] { StartProgram(tm.cx, s.unattended); }, false);
+  run.outcome = RunUnderErrorTrap(
+      tm.cx, [&] { StartProgram(tm.cx, s.unattended); }, false);
   run.calls = host.calls();
   run.struck = host.struck();
   run.after = test::TreeOf(tm.dir.path());
@@ -209,8 +211,10 @@ bool OnlyOneMoreFile(const FileTree& got, const FileTree& wanted) {
   int more = 0;
   for (const auto& [name, bytes] : got) {
     auto it = wanted.find(name);
-    if (it == wanted.end()) ++more;
-    else if (it->second != bytes) return false;
+    if (it == wanted.end())
+      ++more;
+    else if (it->second != bytes)
+      return false;
   }
   return more == 1 && got.size() == wanted.size() + 1;
 }
@@ -247,8 +251,9 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
       return;
     }
     ADD_FAILURE() << s.name << ": " << what << " at call " << k << " ("
-                  << test::HostCallName(clean.calls[static_cast<size_t>(k - 1)])
-                  << "):" << problems << "\n" << run.screen;
+                  << test::HostCallName(clean.calls[static_cast<size_t>(k - 1)]) << "):" << problems
+                  << "\n"
+                  << run.screen;
   };
   // The next unattended run after a stop mends what it left: no trace
   // remains, and after a purge or a compaction the game is as the
@@ -259,7 +264,8 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
     if (!test::TracesLeft(stopped).empty()) ++count.with_traces;
     test::NextRun next = test::PurgedAgain(stopped, false);
     std::string problems;
-    if (next.status != 0) problems += " the next run ended with " + std::to_string(next.status) + ";";
+    if (next.status != 0)
+      problems += " the next run ended with " + std::to_string(next.status) + ";";
     std::string traces = test::TracesLeft(next.after);
     if (!traces.empty()) problems += " after the next run:" + traces;
     if (s.unattended) {
@@ -272,7 +278,8 @@ TEST_P(FaultSweep, EveryCallAndEveryErrorEndsInTheRecordWithTheFilesWhole) {
     for (const HostError& e : kErrors) {
       RunResult run = RunScenario(s, keys, k, e.error, FaultKind::kOnce);
       if (e.error == ENOENT && clean.calls[static_cast<size_t>(k - 1)] == HostCall::kDelete &&
-          run.outcome.status == 0 && OnlyOneMoreFile(GameFiles(run.after), GameFiles(clean.after))) {
+          run.outcome.status == 0 &&
+          OnlyOneMoreFile(GameFiles(run.after), GameFiles(clean.after))) {
         // A delete told the file is gone already has done its work, and the
         // run may end as a whole run does. (The stand-in kept the file.)
         judge(run, "", k, e.name);

@@ -98,8 +98,7 @@ std::string GameAgreement::Problems(const CrashState& state) const {
   return problems;
 }
 
-std::string GameAgreement::PlayerProblems(const CrashState& state,
-                                          const std::string& index) const {
+std::string GameAgreement::PlayerProblems(const CrashState& state, const std::string& index) const {
   const std::string* log_before = Find(before_, "Trov.Log");
   const std::string* log_whole = Find(whole_, "Trov.Log");
   if (!log_before && !log_whole) return "";
@@ -144,9 +143,9 @@ std::string GameAgreement::PlayerProblems(const CrashState& state,
     if (as_whole && !as_before) {
       // The record's change relies on the memory file as the run left it.
       std::string whole_memory = memory_file(memory_whole_, static_cast<long>(k));
-      bool same = memory.empty() ? whole_memory.empty()
-                                 : (!whole_memory.empty() &&
-                                    state.Content(memory) == whole_.at(whole_memory));
+      bool same = memory.empty()
+                      ? whole_memory.empty()
+                      : (!whole_memory.empty() && state.Content(memory) == whole_.at(whole_memory));
       if (!same) problems += player + " is as after the run but its memory file is not;";
     }
   }

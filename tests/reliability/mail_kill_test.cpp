@@ -86,7 +86,8 @@ MailFiles LettersInSlots(int slots, int free_pct, int players) {
     test::IndexEntry entry{.in_use = static_cast<int>(next() % 100) < free_pct ? 0 : 1,
                            .from_user = player(),
                            .to_user = player(),
-                           .from_name = "Sender", .to_name = "Addressee",
+                           .from_name = "Sender",
+                           .to_name = "Addressee",
                            .topic = "Letter " + std::to_string(k)};
     mail.index += test::EntryBytes(test::InSlot(k, entry));
     std::vector<std::string> lines;
@@ -122,7 +123,7 @@ struct MailStamp {
 MailStamp StampOf(const fs::path& dir) {
   MailStamp stamp;
   for (const char* name : {"MailCntl.dat", "Mail.dat"}) {
-    struct stat info{};
+    struct stat info {};
     if (stat((dir / name).c_str(), &info) != 0) {
       stamp.fields.insert(stamp.fields.end(), {-1, -1, -1});
       continue;
@@ -137,7 +138,7 @@ struct Watched {
   double first_write_s = -1;  // from the start, when a mail file first changed
   double end_s = 0;           // when the run ended or was killed
   bool killed = false;
-  int status = -1;            // exit status when it ended by itself
+  int status = -1;  // exit status when it ended by itself
 };
 
 double SecondsSince(Clock::time_point start) {
@@ -168,7 +169,8 @@ Watched Watch(pid_t child, const fs::path& dir, Clock::time_point start, double 
     std::this_thread::sleep_until(
         start + std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(run.first_write_s + kill_after_s)));
-    kill(child, signal_number);  // one that has just ended is not yet reaped, so its number is still ours
+    kill(child,
+         signal_number);  // one that has just ended is not yet reaped, so its number is still ours
     if (signal_number != SIGKILL) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       kill(child, signal_number);
@@ -227,16 +229,19 @@ size_t StandingTwice(const MailLetters& letters) {
   return twice;
 }
 
-const std::string kConfig = "The Trov\r\n0\r\n300\r\n60\r\n1\r\nSysop Sam\r\n1\r\n40\r\n1\r\n"
-                           "08:00\r\n22:00\r\n1\r\n0\r\n0\r\n2400\r\n";
+const std::string kConfig =
+    "The Trov\r\n0\r\n300\r\n60\r\n1\r\nSysop Sam\r\n1\r\n40\r\n1\r\n"
+    "08:00\r\n22:00\r\n1\r\n0\r\n0\r\n2400\r\n";
 
 TEST(MailKill, ACompactionKilledAnywhereLosesNoLetterAndTheNextRunFinishesIt) {
   const std::string& config = kConfig;
   const std::string log = LogOfPlayers(50);
   const MailFiles mail = LettersInSlots(4600, 35, 50);
   auto lay_out = [&](const test::TempDir& dir) {
-    for (const auto& [name, bytes] : {std::pair{"Trov.CFG", &config}, {"Trov.Log", &log},
-                                      {"MailCntl.dat", &mail.index}, {"Mail.dat", &mail.text}}) {
+    for (const auto& [name, bytes] : {std::pair{"Trov.CFG", &config},
+                                      {"Trov.Log", &log},
+                                      {"MailCntl.dat", &mail.index},
+                                      {"Mail.dat", &mail.text}}) {
       FILE* file = std::fopen((dir / name).c_str(), "wb");
       ASSERT_NE(file, nullptr);
       std::fwrite(bytes->data(), 1, bytes->size(), file);
@@ -285,11 +290,10 @@ TEST(MailKill, ACompactionKilledAnywhereLosesNoLetterAndTheNextRunFinishesIt) {
     twice_after += static_cast<int>(StandingTwice(after));
   }
   std::cout << "[ kills    ] compaction of " << mail.index.size() / 118 << " slots ("
-            << before.slots_of.size() << " letters, " << span_s << " s of writing): "
-            << kKillPoints << " kill points, " << mid_compaction
+            << before.slots_of.size() << " letters, " << span_s << " s of writing): " << kKillPoints
+            << " kill points, " << mid_compaction
             << " struck the compaction; letters standing twice: " << twice_at_kill
-            << " at the kills, " << twice_after << " after " << runs_again
-            << " runs to the end\n";
+            << " at the kills, " << twice_after << " after " << runs_again << " runs to the end\n";
   EXPECT_GE(mid_compaction, kKillPoints / 2) << "the kills missed the compaction";
 }
 
@@ -351,8 +355,8 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
       Watched run = send(tm, KillDelay(i, kKillPoints, span_s));
       if (!run.killed) continue;
       MailLetters at_kill = LettersIn(tm.dir.path());
-      const long copies = static_cast<long>(at_kill.slots_of.size()) -
-                          static_cast<long>(before.slots_of.size());
+      const long copies =
+          static_cast<long>(at_kill.slots_of.size()) - static_cast<long>(before.slots_of.size());
       bool written = Read(tm.dir / "Mail.dat") != mail.text || Read(tm.dir / "Trov.Log") != log;
       if (written && copies < all_copies) ++mid_send;
       EXPECT_EQ(test::MailProblems(before, whole, at_kill), "")
@@ -365,10 +369,10 @@ TEST(MailKill, ALetterToAllKilledAnywhereLeavesEveryLetterWhole) {
       ++runs_again;
     }
   }
-  std::cout << "[ kills    ] letter to " << all_copies
-            << " players over an index of " << mail.index.size() / 118 << " slots (" << span_s
-            << " s of writing): " << kill_points << " kill points, " << mid_send
-            << " struck the sending; " << runs_again << " killed games purged again\n";
+  std::cout << "[ kills    ] letter to " << all_copies << " players over an index of "
+            << mail.index.size() / 118 << " slots (" << span_s << " s of writing): " << kill_points
+            << " kill points, " << mid_send << " struck the sending; " << runs_again
+            << " killed games purged again\n";
   EXPECT_GE(mid_send, kKillPoints / 2) << "the kills missed the sending";
 }
 
@@ -436,8 +440,7 @@ TEST(MailKill, SignalsDuringALetterToAllEndTheProgramOnlyAfterTheLastCopy) {
       if (run.status != 128 + SIGTERM) continue;  // it ended before the signals came
       ++signalled;
       EXPECT_EQ(copies, all_copies) << "two SIGTERMs " << run.end_s - run.first_write_s
-                                    << " s into the writing ended it after " << copies
-                                    << " copies";
+                                    << " s into the writing ended it after " << copies << " copies";
     }
   }
   std::cout << "[ signals  ] letter to " << all_copies << " players (" << span_s

@@ -54,8 +54,8 @@ std::string MailProblems(const MailLetters& before, const MailLetters& whole,
   std::string problems = after.broken;
   for (const auto& [letter, slots] : before.slots_of) {
     if (whole.slots_of.count(letter) && !after.slots_of.count(letter)) {
-      problems += " lost the letter of slot " + std::to_string(slots.front()) + " (" +
-                  Topic(letter) + ");";
+      problems +=
+          " lost the letter of slot " + std::to_string(slots.front()) + " (" + Topic(letter) + ");";
     }
   }
   for (const auto& [letter, slots] : after.slots_of) {

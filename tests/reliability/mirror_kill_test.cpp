@@ -32,15 +32,14 @@ StoppedRun Mirror(FaultHost& host, int k, FaultKind kind) {
   TestMachine tm(host);
   tm.WriteFile(kDrawing, LinuxDrawing());
   tm.keyboard.Type("ny");
-  return RunStopped(host, tm, k, EIO, kind,
-                          [&] { MirrorDrawing(tm.cx, "TrovData\\Trov3"); });
+  return RunStopped(host, tm, k, EIO, kind, [&] { MirrorDrawing(tm.cx, "TrovData\\Trov3"); });
 }
 
 // What is wrong with the files; empty when nothing. A kill may leave the
 // work file, which nothing of the game reads, and so may a disk on which even
 // deleting it fails; any other failure removes it.
-std::string Problems(const FileTree& tree, const std::string& old_text,
-                     const std::string& new_text, bool work_file_may_stay) {
+std::string Problems(const FileTree& tree, const std::string& old_text, const std::string& new_text,
+                     bool work_file_may_stay) {
   std::string problems;
   auto it = tree.find(kDrawing);
   if (it == tree.end()) return " the drawing is gone;";
@@ -65,9 +64,11 @@ TEST(MirrorKill, AtEveryFileCallTheDrawingIsWholeAndKeepsItsLastLines) {
   for (FaultKind kind : {FaultKind::kOnce, FaultKind::kFromThenOn, FaultKind::kHalfWrite}) {
     for (int k = 1; k <= clean.calls; ++k) {
       StoppedRun stopped = Mirror(host, k, kind);
-      EXPECT_EQ(Problems(stopped.at_kill, old_text, new_text, true), "") << "killed before call " << k;
+      EXPECT_EQ(Problems(stopped.at_kill, old_text, new_text, true), "")
+          << "killed before call " << k;
       if (!stopped.failed) continue;  // a half write of a call that is no write
-      EXPECT_EQ(Problems(stopped.after, old_text, new_text, kind == FaultKind::kFromThenOn), "") << "call " << k << " failed";
+      EXPECT_EQ(Problems(stopped.after, old_text, new_text, kind == FaultKind::kFromThenOn), "")
+          << "call " << k << " failed";
     }
   }
   std::cout << "[ kill     ] Mirror: " << clean.calls << " calls, three kinds of fault\n";

@@ -30,8 +30,9 @@ std::string Lower(std::string text) {
   return text;
 }
 
-const char kConfig[] = "The Trov\r\n0\r\n300\r\n60\r\n1\r\nSysop Sam\r\n1\r\n40\r\n1\r\n"
-                       "08:00\r\n22:00\r\n1\r\n0\r\n0\r\n2400\r\n";
+const char kConfig[] =
+    "The Trov\r\n0\r\n300\r\n60\r\n1\r\nSysop Sam\r\n1\r\n40\r\n1\r\n"
+    "08:00\r\n22:00\r\n1\r\n0\r\n0\r\n2400\r\n";
 
 }  // namespace
 

@@ -34,8 +34,8 @@ TEST(PlantedLinks, TheCompactionNeverWritesWhereALinkUnderAWorkFilesNamePoints) 
     text_after = tm.ReadFile("Mail.dat");
   }
   ASSERT_NE(index_after, "");
-  for (const char* planted : {"Junk.dat", "Junk1.dat", "MailCntl.dat.trovutil-copy",
-                              "Mail.dat.trovutil-copy"}) {
+  for (const char* planted :
+       {"Junk.dat", "Junk1.dat", "MailCntl.dat.trovutil-copy", "Mail.dat.trovutil-copy"}) {
     for (bool victim_exists : {true, false}) {
       SCOPED_TRACE(std::string(planted) + (victim_exists ? " to a file" : " to nothing"));
       TestMachine tm;

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <string>
 
-#include "support/game_generator.h"
 #include "mail/compress_mail.h"
 #include "mail/send_mail.h"
 #include "maintenance/backup_restore.h"
@@ -21,6 +20,7 @@
 #include "reliability/game_agreement.h"
 #include "shell/error_trap.h"
 #include "shell/start_up.h"
+#include "support/game_generator.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -60,7 +60,8 @@ void UnattendedPurge(TestMachine& tm) {
 // The whole program from its start, as the fault sweeps drive it.
 void Program(TestMachine& tm, const std::string& keys) {
   tm.keyboard.Type(keys);
-  TrapOutcome outcome = RunUnderErrorTrap(tm.cx, [&] { StartProgram(tm.cx, false); }, false);
+  TrapOutcome outcome = RunUnderErrorTrap(
+      tm.cx, [&] { StartProgram(tm.cx, false); }, false);
   ASSERT_EQ(outcome.status, 0) << outcome.for_stderr;
 }
 
@@ -70,11 +71,9 @@ const Operation kOperations[] = {
     {"PurgeOf400PlayersWithAFullIndex",
      [](TestMachine& tm) { Generated(tm, Shape(400, bench::kMaxLetters, 0, 50)); },
      UnattendedPurge},
-    {"CompactionOfAHalfFreeIndex",
-     [](TestMachine& tm) { Generated(tm, Shape(400, 1200, 50, 0)); },
+    {"CompactionOfAHalfFreeIndex", [](TestMachine& tm) { Generated(tm, Shape(400, 1200, 50, 0)); },
      [](TestMachine& tm) { CompressMail(tm.cx); }},
-    {"SendingToAll",
-     [](TestMachine& tm) { Generated(tm, Shape(400, 1000, 50, 0)); },
+    {"SendingToAll", [](TestMachine& tm) { Generated(tm, Shape(400, 1000, 50, 0)); },
      [](TestMachine& tm) {
        tm.cx.state.SysopNumber = 1;
        tm.keyboard.Type("News\rTo every player, one copy each./M\r");
@@ -124,13 +123,11 @@ TEST_P(PowerCut, EveryCrashStateLeavesTheFilesAgreeing) {
                                       test::StateAfterEveryCall(recording));
   ASSERT_EQ(agreement.Problems(test::StateAfterEveryCall(recording)), "");
   test::CrashCount count = test::CheckCrashStates(
-      recording, kPlan,
-      [&](const CrashState& state) { return agreement.Problems(state); });
+      recording, kPlan, [&](const CrashState& state) { return agreement.Problems(state); });
   std::cout << "[ crash    ] " << operation.name << ": " << count.calls << " calls recorded, "
             << count.prefixes << " prefixes, " << count.all_lost + count.one_apart
             << " states checked (" << count.all_lost << " with every unflushed write lost, "
-            << count.one_apart << " with one kept or lost alone), " << count.broken
-            << " broken\n";
+            << count.one_apart << " with one kept or lost alone), " << count.broken << " broken\n";
   EXPECT_EQ(count.broken, 0u) << count.first_problems;
 }
 

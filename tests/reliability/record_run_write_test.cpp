@@ -79,8 +79,7 @@ TEST(RecordRunWrite, ARunOverKnownBytesReadsNothingAndPutsThemBack) {
   tm.WriteFile("Rec.dat", "aaaabbbbccccdddd");
   tm.files.OpenRandom(1, "Rec.dat", 4);
   host.Arm(write_at, ENOSPC, FaultKind::kHalfWrite);
-  EXPECT_EQ(test::FailureCode([&] { tm.files.PutRecordsOver(1, 2, "XXXXYYYY", "bbbbcccc"); }),
-            61);
+  EXPECT_EQ(test::FailureCode([&] { tm.files.PutRecordsOver(1, 2, "XXXXYYYY", "bbbbcccc"); }), 61);
   EXPECT_TRUE(host.struck());
   EXPECT_EQ(test::FailureCode([&] { tm.files.PutRecordsOver(1, 2, "XXXXYYYY", "bbbb"); }), 59);
   tm.files.Close(1);

@@ -41,8 +41,9 @@ bool IsFreeRecord(int n) { return n > 1 && n % 7 == 0; }
 std::string Log() {
   std::string log;
   for (int n = 1; n <= kRecords; ++n) {
-    log += test::UserBytes(IsFreeRecord(n) ? 0 : 1, n == 1 ? "SYSOP" : "Player " + std::to_string(n),
-                           n % 5 == 0 ? 1 : 0, static_cast<unsigned>(n));
+    log +=
+        test::UserBytes(IsFreeRecord(n) ? 0 : 1, n == 1 ? "SYSOP" : "Player " + std::to_string(n),
+                        n % 5 == 0 ? 1 : 0, static_cast<unsigned>(n));
   }
   return log;
 }
@@ -133,8 +134,10 @@ TEST(SendSweep, StoppedAtAnyFileCallEveryLetterIsWholeAndEveryNewFlagHasOne) {
   const int calls = static_cast<int>(clean.calls.size());
   // The sending reads the log, the index and the letters before it writes;
   // the faults that may strike among the copies are those from the first write on.
-  const int first_write = static_cast<int>(
-      std::find(clean.calls.begin(), clean.calls.end(), HostCall::kWrite) - clean.calls.begin()) + 1;
+  const int first_write =
+      static_cast<int>(std::find(clean.calls.begin(), clean.calls.end(), HostCall::kWrite) -
+                       clean.calls.begin()) +
+      1;
   int faults = 0, mid_send = 0, next_runs = 0, in_writing = 0;
   for (int k = 1; k <= calls; ++k) {
     const HostCall call = clean.calls[static_cast<size_t>(k - 1)];

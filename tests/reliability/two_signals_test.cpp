@@ -4,10 +4,10 @@
 // must agree: every letter in use sits in its slot with its own seven lines,
 // and no letter is lost.
 
-#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include <string>
 #include <thread>
 
-#include "support/game_generator.h"
 #include "data/mail_files.h"
 #include "support/child_run.h"
+#include "support/game_generator.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -142,16 +142,16 @@ TEST(TwoSignals, TwoSigtermsAMillisecondApartNeverDamageACompaction) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       kill(child, SIGTERM);
     });
-    SCOPED_TRACE("trial " + std::to_string(trial) + ", signals at " +
-                 std::to_string(at.count()) + " s");
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", signals at " + std::to_string(at.count()) +
+                 " s");
     EXPECT_TRUE(run.status == 0 || run.status == 128 + SIGTERM) << "status " << run.status;
     if (run.status != 0) ++ended_by_signal;
     EXPECT_EQ(MailProblems(game, before), "");
     EXPECT_EQ(ReadWhole(game / "Trov.Log"), log_before);
     fs::remove_all(game);
   }
-  std::cout << "[ signals  ] " << kTrials << " runs of " << run_seconds << " s, "
-            << ended_by_signal << " ended by the signals\n";
+  std::cout << "[ signals  ] " << kTrials << " runs of " << run_seconds << " s, " << ended_by_signal
+            << " ended by the signals\n";
   // Most runs must really have been cut into; otherwise nothing was shown.
   EXPECT_GE(ended_by_signal, kTrials / 2);
 }

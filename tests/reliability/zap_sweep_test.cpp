@@ -34,8 +34,8 @@ using test::UserBytes;
 
 constexpr int kSysop = 1, kPlayer = 2, kAnn = 3;
 
-const std::string kLog = UserBytes(1, "SYSOP", 1, 1) + UserBytes(1, "Sable Wren", 1, 2) +
-                         UserBytes(1, "Ann", 1, 3);
+const std::string kLog =
+    UserBytes(1, "SYSOP", 1, 1) + UserBytes(1, "Sable Wren", 1, 2) + UserBytes(1, "Ann", 1, 3);
 // The player's letters: from the sysop, to Ann (her only one), to himself and
 // from Ann; slot 3 is the one letter that is none of his.
 const std::string kIndex = IndexBytes(1, 1, kSysop, kPlayer, 1) +

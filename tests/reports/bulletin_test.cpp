@@ -55,7 +55,9 @@ void WriteSmallGame(TestMachine& tm) {
            Player("Ada", 5, 500, 1000, "12-21-2026"),
            Player("Ghost", 9, 99999, 5, "01-01-2026", 0),
            Player("Bartholomew Quillfeather-Smythe", 12, 750, -20, "11-30-2026"),
-           Player(std::string("|12Evil@X1F\x01K\x03\x1b[2J\x1a" "End"), 1, 100, 50, "12-23-2026"),
+           Player(std::string("|12Evil@X1F\x01K\x03\x1b[2J\x1a"
+                              "End"),
+                  1, 100, 50, "12-23-2026"),
            Player("zed", 0, -5, 0, "12-01-2026"),
        }) {
     log += EncodeUserRecord(user);
@@ -86,14 +88,16 @@ TEST_F(BulletinTest, AGameNobodyHasPlayedSaysSo) {
   tm.WriteFile("Trov.Log", EncodeUserRecord(Player("SYSOP", 7, 0, 1000, "12-23-2026")));
   WriteBulletin(tm.cx, out_.string(), 10);
   EXPECT_EQ(Written("TROVSCOR.ASC"), Golden("no_players.ASC"));
-  EXPECT_NE(Written("trovscor.html").find("<p>No one has played Trov yet.</p>"),
-            std::string::npos);
+  EXPECT_NE(Written("trovscor.html").find("<p>No one has played Trov yet.</p>"), std::string::npos);
   EXPECT_EQ(Written("trovscor.html").find("<table>"), std::string::npos);
 }
 
 TEST_F(BulletinTest, FilesAreReplacedWholeUnderTheSpellingTheyHave) {
   WriteSmallGame(tm);
-  { std::ofstream(out_ / "TrovScor.asc") << "an old bulletin, longer than the new one will be " << std::string(4000, 'x'); }
+  {
+    std::ofstream(out_ / "TrovScor.asc")
+        << "an old bulletin, longer than the new one will be " << std::string(4000, 'x');
+  }
   WriteBulletin(tm.cx, out_.string(), 2);
   EXPECT_FALSE(fs::exists(out_ / "TROVSCOR.ASC"));
   std::string replaced = ReadBytes(out_ / "TrovScor.asc");
@@ -159,11 +163,16 @@ class SgrScreen {
     std::istringstream in(parameters);
     for (std::string p; std::getline(in, p, ';');) {
       int n = p.empty() ? 0 : std::stoi(p);
-      if (n == 0) fg_ = 7, bg_ = 0, bold_ = false;
-      else if (n == 1) bold_ = true;
-      else if (n >= 30 && n <= 37) fg_ = n - 30;
-      else if (n >= 40 && n <= 47) bg_ = n - 40;
-      else ADD_FAILURE() << "SGR " << n;
+      if (n == 0)
+        fg_ = 7, bg_ = 0, bold_ = false;
+      else if (n == 1)
+        bold_ = true;
+      else if (n >= 30 && n <= 37)
+        fg_ = n - 30;
+      else if (n >= 40 && n <= 47)
+        bg_ = n - 40;
+      else
+        ADD_FAILURE() << "SGR " << n;
     }
     return end;
   }
@@ -256,8 +265,8 @@ TEST_F(BulletinTest, AnyNamesKeepTheFilesWithinTheirRules) {
 
 TEST(TopPlayers, RanksByPointsThenNameWithEqualRanksForEqualPoints) {
   std::vector<UserRecord> records = {
-      Player("carl", 1, 10, 0, ""), Player("SYSOP  ", 1, 99, 0, ""), Player("Bea", 1, 30, 0, ""),
-      Player("al", 1, 30, 0, ""),   Player("Dee", 1, 30, 0, ""),     Player("Eve", 1, 5, 0, ""),
+      Player("carl", 1, 10, 0, ""),    Player("SYSOP  ", 1, 99, 0, ""), Player("Bea", 1, 30, 0, ""),
+      Player("al", 1, 30, 0, ""),      Player("Dee", 1, 30, 0, ""),     Player("Eve", 1, 5, 0, ""),
       Player("free", 1, 77, 0, "", 2),
   };
   std::vector<ScoreRow> rows = TopPlayers(records, 4);

@@ -100,8 +100,7 @@ TEST_F(CommandLineTest, EachArgumentSelectsOneRequest) {
       {{"--days=030", "auto"}, R::kUnattended, "", 30},
       {{"--list-backups"}, R::kListBackups},
       {{"--restore=20250101-043000"}, R::kRestore, "", 30, "20250101-043000"},
-      {{"-C", "game", "--restore", "20250101-043000"}, R::kRestore, "game", 30,
-       "20250101-043000"},
+      {{"-C", "game", "--restore", "20250101-043000"}, R::kRestore, "game", 30, "20250101-043000"},
       {{"--export=players"}, R::kExport},
       {{"--export", "letters", "--format=csv", "--all"}, R::kExport},
       {{"--reset"}, R::kReset},
@@ -124,8 +123,8 @@ TEST_F(CommandLineTest, EachArgumentSelectsOneRequest) {
 }
 
 TEST_F(CommandLineTest, TheReportOptionsCarryTheirValues) {
-  CommandLine line = ReadCommandLine({"--bulletin=game", "--top", "25", "--keep=Ada",
-                                      "--keep= Bob ", "auto"});
+  CommandLine line =
+      ReadCommandLine({"--bulletin=game", "--top", "25", "--keep=Ada", "--keep= Bob ", "auto"});
   EXPECT_EQ(line.bulletin_dir, (root_ / "game").string());
   EXPECT_EQ(line.bulletin_top, 25);
   EXPECT_EQ(line.keep_names, (std::vector<std::string>{"Ada", " Bob "}));
@@ -212,8 +211,9 @@ TEST_F(CommandLineTest, EnteringADirectoryChangesTheWorkingDirectoryOrSaysWhy) {
   EXPECT_EQ(EnterDirectory("game"), "");
   EXPECT_EQ(fs::current_path(), root_ / "game");
   std::string why = EnterDirectory("no-such");
-  EXPECT_EQ(why, "trovutil: cannot work in 'no-such': No such file or directory. "
-                 "Try 'trovutil --help'.");
+  EXPECT_EQ(why,
+            "trovutil: cannot work in 'no-such': No such file or directory. "
+            "Try 'trovutil --help'.");
   std::ofstream(root_ / "game" / "plain") << "x";
   EXPECT_NE(EnterDirectory("plain").find("Not a directory"), std::string::npos);
   EXPECT_EQ(fs::current_path(), root_ / "game");
@@ -272,7 +272,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 
 // build/trovutil with no terminal, started in `where`; stdout goes to `out_path`.
 ProgramRun RunProgram(const fs::path& where, const std::vector<std::string>& arguments,
-               const fs::path& out_path, const fs::path& err_path) {
+                      const fs::path& out_path, const fs::path& err_path) {
   pid_t child = fork();
   if (child == 0) {
     if (chdir(where.c_str()) != 0) _exit(126);
@@ -334,7 +334,8 @@ TEST_F(CommandLineTest, TheProgramAnswersEachArgumentWithItsStatusAndTouchesOnly
     std::ofstream(game / "Junk1.dat") << "work file";
     auto before = Snapshot(game);
     auto other_before = Snapshot(other);
-    ProgramRun run = RunProgram(c.in_other ? other : game, c.arguments, root_ / "out", root_ / "err");
+    ProgramRun run =
+        RunProgram(c.in_other ? other : game, c.arguments, root_ / "out", root_ / "err");
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.out_has.empty()) {
       EXPECT_EQ(run.out, "");
@@ -388,7 +389,8 @@ TEST_F(CommandLineTest, AFolderThatIsNoGameIsRefusedAndKeptAsItWas) {
     SCOPED_TRACE(Shown(c.arguments));
     ProgramRun run = RunProgram(c.started_in, c.arguments, root_ / "out", root_ / "err");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "trovutil: " + c.named + " holds no Trov.Log or Trov.CFG: not a game directory\n");
+    EXPECT_EQ(run.err,
+              "trovutil: " + c.named + " holds no Trov.Log or Trov.CFG: not a game directory\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Snapshot(other), before);
     EXPECT_FALSE(fs::exists(other / kRunLockName));
@@ -455,11 +457,15 @@ TEST_F(CommandLineTest, APurgeThatNeverStartsIsLoggedOnce) {
     int status;
     std::string logged;  // after "unattended purge of "
   } cases[] = {
-      {{"-C", "game", "auto"}, 75,
+      {{"-C", "game", "auto"},
+       75,
        game_path + " on DATE: not run, another run of trovutil is working in this directory, exit "
-       "status 75"},
-      {{"-q", "-C", "other", "auto"}, 1, other_path + " on DATE: not run, not a game directory, exit status 1"},
-      {{"-C", "no-such", "auto"}, 2,
+                   "status 75"},
+      {{"-q", "-C", "other", "auto"},
+       1,
+       other_path + " on DATE: not run, not a game directory, exit status 1"},
+      {{"-C", "no-such", "auto"},
+       2,
        "no-such on DATE: not run, its directory cannot be entered, exit status 2"},
   };
   RunLock held = LockGameDirectory(game.string());

@@ -29,36 +29,34 @@ TEST_P(ErrorDescriptionTest, NamesTheCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ErrorDescriptionTest,
-    ::testing::Values(DescriptionCase{5, " ..... Illegal function call"},
-                      DescriptionCase{6, " ..... Overflow"},
-                      DescriptionCase{7, " ..... Out of memory"},
-                      DescriptionCase{9, " ..... Subscript out of range"},
-                      DescriptionCase{11, " ..... Division by zero"},
-                      DescriptionCase{14, " ..... Out of string space"},
-                      DescriptionCase{24, " ..... Communications Device Timeout!"},
-                      DescriptionCase{25, " ..... Device fault [Connection lost!]"},
-                      DescriptionCase{51, " ..... Internal error!"},
-                      DescriptionCase{52, " ..... Bad file name or number"},
-                      DescriptionCase{53, " ..... File not found!"},
-                      DescriptionCase{55, " ..... File already open"},
-                      DescriptionCase{57, " ..... Device I/O Error .. Com overrun"},
-                      DescriptionCase{58, " ..... File already exists"},
-                      DescriptionCase{61, " ..... Disk Full!"},
-                      DescriptionCase{62, " ..... Input past end of file"},
-                      DescriptionCase{64, " ..... Bad file name"},
-                      DescriptionCase{68, " ..... Device unavailable"},
-                      DescriptionCase{69, " ..... Communication-buffer overflow"},
-                      DescriptionCase{70, " ..... Permission denied"},
-                      DescriptionCase{71, " ..... Disk not ready"},
-                      DescriptionCase{72, " ..... Disk media error!"},
-                      DescriptionCase{75, " ..... Path/File access error"},
-                      DescriptionCase{76, " ..... Path not found"},
-                      DescriptionCase{250, " ..... Inactive User, Software Timeout!"},
-                      // Codes the record gives no words for.
-                      DescriptionCase{0, ""}, DescriptionCase{13, ""}, DescriptionCase{54, ""},
-                      DescriptionCase{59, ""}, DescriptionCase{63, ""}, DescriptionCase{67, ""},
-                      DescriptionCase{249, ""}, DescriptionCase{251, ""},
-                      DescriptionCase{-53, ""}));
+    ::testing::Values(
+        DescriptionCase{5, " ..... Illegal function call"}, DescriptionCase{6, " ..... Overflow"},
+        DescriptionCase{7, " ..... Out of memory"},
+        DescriptionCase{9, " ..... Subscript out of range"},
+        DescriptionCase{11, " ..... Division by zero"},
+        DescriptionCase{14, " ..... Out of string space"},
+        DescriptionCase{24, " ..... Communications Device Timeout!"},
+        DescriptionCase{25, " ..... Device fault [Connection lost!]"},
+        DescriptionCase{51, " ..... Internal error!"},
+        DescriptionCase{52, " ..... Bad file name or number"},
+        DescriptionCase{53, " ..... File not found!"},
+        DescriptionCase{55, " ..... File already open"},
+        DescriptionCase{57, " ..... Device I/O Error .. Com overrun"},
+        DescriptionCase{58, " ..... File already exists"}, DescriptionCase{61, " ..... Disk Full!"},
+        DescriptionCase{62, " ..... Input past end of file"},
+        DescriptionCase{64, " ..... Bad file name"},
+        DescriptionCase{68, " ..... Device unavailable"},
+        DescriptionCase{69, " ..... Communication-buffer overflow"},
+        DescriptionCase{70, " ..... Permission denied"},
+        DescriptionCase{71, " ..... Disk not ready"},
+        DescriptionCase{72, " ..... Disk media error!"},
+        DescriptionCase{75, " ..... Path/File access error"},
+        DescriptionCase{76, " ..... Path not found"},
+        DescriptionCase{250, " ..... Inactive User, Software Timeout!"},
+        // Codes the record gives no words for.
+        DescriptionCase{0, ""}, DescriptionCase{13, ""}, DescriptionCase{54, ""},
+        DescriptionCase{59, ""}, DescriptionCase{63, ""}, DescriptionCase{67, ""},
+        DescriptionCase{249, ""}, DescriptionCase{251, ""}, DescriptionCase{-53, ""}));
 
 ProgramState MenuContext() {
   ProgramState state;
@@ -124,7 +122,9 @@ TEST(ErrorRecordLinesTest, BugSWAndTheLocationAreNumberText) {
 std::string RecordText(const std::string& date, const std::string& time, const char* error_line,
                        const char* location_line) {
   return "  ********* START OF ERROR RECORD **********\r\n"
-         "  On " + date + " at " + time + " by User ... \r\n"
+         "  On " +
+         date + " at " + time +
+         " by User ... \r\n"
          "    Last Module was TrovUtil\r\n"
          "    Last Subroutine MenuLogic Sub\r\n"
          "    BugSW was  0\r\n" +
@@ -149,9 +149,9 @@ TEST(WriteErrorRecordTest, ShowsTheRecordBelowTheScreenAndAppendsIt) {
 }
 
 TEST(WriteErrorRecordTest, TwoFailuresLeaveTwoRecordsOlderFirst) {
-  std::string older = RecordText("12-23-2026", "12:00:00",
-                                 "  Runtime Reported --- Error #= 61 ..... Disk Full!",
-                                 "  Error Line #= 7");
+  std::string older =
+      RecordText("12-23-2026", "12:00:00", "  Runtime Reported --- Error #= 61 ..... Disk Full!",
+                 "  Error Line #= 7");
   std::string newer = RecordText("12-24-2026", "08:30:00", "  Runtime Reported --- Error #= 13",
                                  "  Error Line #= 250");
   test::TestMachine tm;
@@ -205,8 +205,8 @@ TEST(WriteErrorRecordTest, AFileThatWillNotCloseDoesNotStopTheRecord) {
   test::TestMachine tm;
   FailingCloseHost host;
   Files files(host, tm.dir.path().string());
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker,
-                  tm.printer, tm.notices};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock,
+                  files,     tm.speaker,  tm.printer, tm.notices};
   Context cx{machine, MenuContext(), {}, false};
   files.OpenOutput(1, "Junk.dat");
   host.fail_next = true;
@@ -262,9 +262,9 @@ TEST(ErrorTrapTest, ARecordTheFileRefusesStillReachesTheScreenAndStandardError) 
       {"no permission", false, EACCES, 0, "Permission denied"},
       {"a full disk", false, 0, ENOSPC, "No space left on device"},
   };
-  const std::string record_text = RecordText(
-      "12-23-2026", "12:00:00", "  Runtime Reported --- Error #= 53 ..... File not found!",
-      "  Error Line #= 120");
+  const std::string record_text =
+      RecordText("12-23-2026", "12:00:00",
+                 "  Runtime Reported --- Error #= 53 ..... File not found!", "  Error Line #= 120");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TestMachine tm;
@@ -272,8 +272,8 @@ TEST(ErrorTrapTest, ARecordTheFileRefusesStillReachesTheScreenAndStandardError) 
     host.open_error = c.open_error;
     host.write_error = c.write_error;
     Files files(host, tm.dir.path().string());
-    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, files, tm.speaker,
-                    tm.printer, tm.notices};
+    Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock,
+                    files,     tm.speaker,  tm.printer, tm.notices};
     Context cx{machine, MenuContext(), {}, false};
     if (c.folder) std::filesystem::create_directory(tm.dir / "TROVUTIL.ERR");
     if (c.write_error != 0) tm.WriteFile("TROVUTIL.ERR", "earlier\r\n");
@@ -284,15 +284,14 @@ TEST(ErrorTrapTest, ARecordTheFileRefusesStillReachesTheScreenAndStandardError) 
 
     EXPECT_EQ(outcome.status, kExitFailure);
     EXPECT_FALSE(outcome.record_written);
-    std::string because = std::string("The error record could not be written to TROVUTIL.ERR: ") +
-                          c.why;
+    std::string because =
+        std::string("The error record could not be written to TROVUTIL.ERR: ") + c.why;
     std::string stderr_text = record_text;
     for (size_t at; (at = stderr_text.find("\r\n")) != std::string::npos;) {
       stderr_text.replace(at, 2, "\n");
     }
     EXPECT_EQ(outcome.for_stderr.substr(0, stderr_text.size()), stderr_text);
-    EXPECT_NE(outcome.for_stderr.find("trovutil: t" + because.substr(1) + "\n"),
-              std::string::npos)
+    EXPECT_NE(outcome.for_stderr.find("trovutil: t" + because.substr(1) + "\n"), std::string::npos)
         << outcome.for_stderr;
     // Rows 5 to 12: the seven lines and the one that says why, blanks kept.
     std::string expected_rows = record_text + "  " + because + "\r\n";
@@ -327,13 +326,13 @@ TEST(ErrorTrapTest, HostileTextReachesStandardErrorAndTheRecordEscaped) {
     tm.cx.state = MenuContext();
     tm.cx.state.LastRoutine = "Sub " + h.raw;
     TrapOutcome outcome = RunUnderErrorTrap(
-        tm.cx, [&] { throw Failure(75, 120, "cannot open TrovData/" + h.raw + ": Too many levels"); },
+        tm.cx,
+        [&] { throw Failure(75, 120, "cannot open TrovData/" + h.raw + ": Too many levels"); },
         true);
     EXPECT_EQ(outcome.status, kExitFailure);
-    std::string escaped_record =
-        RecordText("12-23-2026", "12:00:00",
-                   "  Runtime Reported --- Error #= 75 ..... Path/File access error",
-                   "  Error Line #= 120");
+    std::string escaped_record = RecordText(
+        "12-23-2026", "12:00:00", "  Runtime Reported --- Error #= 75 ..... Path/File access error",
+        "  Error Line #= 120");
     escaped_record.replace(escaped_record.find("MenuLogic Sub"), 13, "Sub " + h.escaped);
     EXPECT_EQ(tm.ReadFile("TROVUTIL.ERR"), escaped_record);
     std::string last_line = "trovutil: cannot open TrovData/" + h.escaped + ": Too many levels\n";

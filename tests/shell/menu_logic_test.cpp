@@ -75,16 +75,13 @@ TEST_P(MenuKeys, EitherCaseSelectsTheEntry) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllNine, MenuKeys,
-                         ::testing::Values(KeyCase{'Q', 1, "Quit"},
-                                           KeyCase{'C', 2, "Convert Plotwix File(s)"},
-                                           KeyCase{'U', 3, "User Log/Location"},
-                                           KeyCase{'V', 4, "View Trov Level"},
-                                           KeyCase{'D', 5, "Review Configuration File"},
-                                           KeyCase{'R', 6, "Read Trov Mail"},
-                                           KeyCase{'P', 7, "Zap Idle User(s)"},
-                                           KeyCase{'S', 8, "Send Sysop Mail"},
-                                           KeyCase{'M', 9, "Make Print File"}));
+INSTANTIATE_TEST_SUITE_P(
+    AllNine, MenuKeys,
+    ::testing::Values(KeyCase{'Q', 1, "Quit"}, KeyCase{'C', 2, "Convert Plotwix File(s)"},
+                      KeyCase{'U', 3, "User Log/Location"}, KeyCase{'V', 4, "View Trov Level"},
+                      KeyCase{'D', 5, "Review Configuration File"},
+                      KeyCase{'R', 6, "Read Trov Mail"}, KeyCase{'P', 7, "Zap Idle User(s)"},
+                      KeyCase{'S', 8, "Send Sysop Mail"}, KeyCase{'M', 9, "Make Print File"}));
 
 // Keys that are not in the table, including extended keys whose scan code is
 // the code of a menu letter (Right is 0 + "M", Down 0 + "P", PgDn 0 + "Q",

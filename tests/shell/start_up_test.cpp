@@ -87,7 +87,15 @@ TEST(MainLoop, EveryMenuKeyReachesItsOperation) {
   // 0, the review by its missing-log notice, the viewer by the missing-file
   // notice of level 0, the reader by "no mail", the purge by limit 0, the
   // sender by "/Q" in the topic, the printing by first level 0.
-  tm.keyboard.Type("c0\r" "u " "v0\r " "r" "p0\r" "s/q\r" "mn0\r" "q");
+  tm.keyboard.Type(
+      "c0\r"
+      "u "
+      "v0\r "
+      "r"
+      "p0\r"
+      "s/q\r"
+      "mn0\r"
+      "q");
   MainLoop(tm.cx);
   EXPECT_EQ(tm.cx.state.MenuChoice, 1);
   EXPECT_EQ(tm.keyboard.pending(), 0u);

@@ -22,12 +22,12 @@ using test::UserRecordBytes;
 // The record sign-on creates, stamped on the test machine's clock.
 std::string NewSysopRecord(const std::string& date = "12-23-2026",
                            const std::string& time = "12:00:00") {
-  std::string b = Le16(1) + Padded("SYSOP", 31) + date + time +
-                  Le16(0) + Le16(500) + Le32(0) + Le32(1000) +       // MinutesRan .. Cash
-                  Le16(7) + Le16(10) + Le16(45) + Le16(1) +          // Level .. InRoom
-                  std::string(20, '0') + Le16(0) + Le16(1) +         // Inventory, Mail, Cloaked
+  std::string b = Le16(1) + Padded("SYSOP", 31) + date + time + Le16(0) + Le16(500) + Le32(0) +
+                  Le32(1000) +                                // MinutesRan .. Cash
+                  Le16(7) + Le16(10) + Le16(45) + Le16(1) +   // Level .. InRoom
+                  std::string(20, '0') + Le16(0) + Le16(1) +  // Inventory, Mail, Cloaked
                   Le16(0) + Le16(5) + Le16(6) + Le16(7) + Le16(2) + Le16(3) +  // GameWord1-6
-                  Le16(1) + Le16(0) + Le16(0) + Le16(7);             // LevelWord1-3, Teleport
+                  Le16(1) + Le16(0) + Le16(0) + Le16(7);  // LevelWord1-3, Teleport
   EXPECT_EQ(b.size(), 115u);
   return b;
 }
@@ -117,12 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
     Logs, SysopSignOnFreeSlotTest,
     ::testing::Values(
         FreeSlotCase{"record 3 of 10 inactive",
-                     {{1, "Ann"}, {1, "Bo"}, {0, "Cy"}, {1, "Di"}, {0, "Ed"},
-                      {1, "Flo"}, {1, "Gus"}, {1, "Hal"}, {1, "Ida"}, {1, "Jo"}},
+                     {{1, "Ann"},
+                      {1, "Bo"},
+                      {0, "Cy"},
+                      {1, "Di"},
+                      {0, "Ed"},
+                      {1, "Flo"},
+                      {1, "Gus"},
+                      {1, "Hal"},
+                      {1, "Ida"},
+                      {1, "Jo"}},
                      3},
         FreeSlotCase{"ten active records",
-                     {{1, "Ann"}, {1, "Bo"}, {1, "Cy"}, {1, "Di"}, {1, "Ed"},
-                      {1, "Flo"}, {1, "Gus"}, {1, "Hal"}, {1, "Ida"}, {1, "Jo"}},
+                     {{1, "Ann"},
+                      {1, "Bo"},
+                      {1, "Cy"},
+                      {1, "Di"},
+                      {1, "Ed"},
+                      {1, "Flo"},
+                      {1, "Gus"},
+                      {1, "Hal"},
+                      {1, "Ida"},
+                      {1, "Jo"}},
                      11},
         FreeSlotCase{"Status 2 is free", {{1, "Ann"}, {2, "Bo"}, {0, "Cy"}}, 2},
         FreeSlotCase{"Status -1 is free", {{-1, "Ann"}, {1, "Bo"}}, 1},
@@ -131,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         FreeSlotCase{"inactive SYSOP is only a free slot",
                      {{1, "Ann"}, {1, "sysop"}, {1, "Cy"}, {0, "SYSOP"}, {1, "Ed"}},
                      4},
-        FreeSlotCase{"inactive SYSOP of Status 2 after a free slot",
-                     {{0, "Ann"}, {2, "SYSOP"}},
-                     1},
+        FreeSlotCase{"inactive SYSOP of Status 2 after a free slot", {{0, "Ann"}, {2, "SYSOP"}}, 1},
         FreeSlotCase{"other names are players",
                      {{1, "SYSOP2"}, {1, "SYS OP"}, {1, "XSYSOP"}, {1, "SYSOP."}},
                      5}));
@@ -168,9 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     Logs, SysopSignOnFoundTest,
     ::testing::Values(
         FoundCase{"after a free slot", {{1, "Ann"}, {0, "Bo"}, {1, "SYSOP"}, {1, "Di"}}, 3},
-        FoundCase{"after lower-case and inactive ones",
-                  {{1, "sysop"}, {0, "SYSOP"}, {1, "SYSOP"}},
-                  3},
+        FoundCase{
+            "after lower-case and inactive ones", {{1, "sysop"}, {0, "SYSOP"}, {1, "SYSOP"}}, 3},
         FoundCase{"two active: the lower one",
                   {{1, "Ann"}, {1, "SYSOP"}, {1, "Cy"}, {1, "Di"}, {1, "SYSOP"}},
                   2},
@@ -247,7 +260,8 @@ TEST_P(SysopSignOnFullLogTest, ANumberPast32767IsOverflowBeforeAnyWrite) {
   const std::string player = UserRecordBytes(1, "Ann", 7);
   std::string log;
   log.reserve(115L * 32768);
-  for (int r = 1; r <= 32767; ++r) log += r == c.first_free ? UserRecordBytes(0, "Gone", 8) : player;
+  for (int r = 1; r <= 32767; ++r)
+    log += r == c.first_free ? UserRecordBytes(0, "Gone", 8) : player;
   log += c.tail;
   tm.WriteFile("Trov.Log", log);
 

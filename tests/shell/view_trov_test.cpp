@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "support/screen_rows.h"
 #include "support/expected_screen.h"
+#include "support/screen_rows.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -19,9 +19,9 @@ using test::RowUtf8;
 using test::ScreenMatches;
 using test::TestMachine;
 
-const std::vector<std::string> kCompleteLines = {
-    "THE LANTERN BBS", "1", "300", "60", "1", "Lamplighter", "1", "250",
-    "1", "08:00", "22:00", "1", "0", "0", "9600"};
+const std::vector<std::string> kCompleteLines = {"THE LANTERN BBS", "1", "300", "60", "1",
+                                                 "Lamplighter",     "1", "250", "1",  "08:00",
+                                                 "22:00",           "1", "0",   "0",  "9600"};
 
 std::string Config(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
   std::string text;
@@ -169,7 +169,8 @@ TEST_P(ViewTrovLines, ShowsTheLineWithItsDescription) {
   EXPECT_EQ(RowUtf8(tm.screen, RowOfLine(c.line)), " " + c.shown);
   // The rows of the other lines stay where they belong.
   int other = c.line == 1 ? 2 : 1;
-  EXPECT_EQ(RowUtf8(tm.screen, RowOfLine(other)).substr(0, 9), " Line #" + std::to_string(other) + ":");
+  EXPECT_EQ(RowUtf8(tm.screen, RowOfLine(other)).substr(0, 9),
+            " Line #" + std::to_string(other) + ":");
 }
 
 const std::string k36 = "123456789012345678901234567890123456";
@@ -212,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Line #2:  ←[2J•◘  ◄" + Rule(31) + "  Garbage!"},
         LineCase{"high_bytes", 10, "\xC9\xCD\xBB",
                  "Line #10: ╔═╗  ◄" + Rule(34) + " 24 hour Music on time"}),
-    [](const ::testing::TestParamInfo<LineCase>& param_info) { return std::string(param_info.param.what); });
+    [](const ::testing::TestParamInfo<LineCase>& param_info) {
+      return std::string(param_info.param.what);
+    });
 
 }  // namespace
 }  // namespace trov

@@ -46,8 +46,7 @@ ChildRun RunInChild(const std::function<int(int)>& body,
   while (!ended) {
     ended = waitpid(child, &wait_status, WNOHANG) == child;
     if (ended) break;
-    double passed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (passed > deadline_seconds) {
       kill(child, SIGKILL);
       waitpid(child, &wait_status, 0);
@@ -88,7 +87,8 @@ int RunProgram(const std::string& directory, const std::vector<std::string>& com
   std::string text;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(ends[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  while ((n = read(ends[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(n));
   close(ends[0]);
   int wait_status = 0;
   waitpid(child, &wait_status, 0);

@@ -10,9 +10,9 @@
 namespace trov::test {
 
 struct ChildRun {
-  int status = -1;        // exit status, 128 + n after signal n, -1 if killed at the deadline
-  std::string reported;   // what the child wrote to `report`
-  double seconds = 0;     // from the start (or `started` call) to the end
+  int status = -1;       // exit status, 128 + n after signal n, -1 if killed at the deadline
+  std::string reported;  // what the child wrote to `report`
+  double seconds = 0;    // from the start (or `started` call) to the end
 };
 
 // `body` gets the write end of a pipe; its return value is the exit status.

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/cp437.h"

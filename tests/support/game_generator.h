@@ -28,13 +28,13 @@ namespace trov::bench {
 inline constexpr int kMaxLetters = static_cast<int>(kMaxLetterSlots);  // 4681
 
 struct GameShape {
-  int players = 1000;            // records of Trov.Log; record 1 is the sysop
-  int letters = 0;               // records of MailCntl.dat
-  int free_records_pct = 10;     // log records with Status 0
-  int idle_pct = 50;             // players last seen more than 30 days ago
-  int free_slots_pct = 0;        // index records not in use
-  int foreign_pct = 0;           // letters naming users the log does not hold, odd InUse
-  int wrong_flags_pct = 0;       // players whose MailWaiting disagrees with the index
+  int players = 1000;         // records of Trov.Log; record 1 is the sysop
+  int letters = 0;            // records of MailCntl.dat
+  int free_records_pct = 10;  // log records with Status 0
+  int idle_pct = 50;          // players last seen more than 30 days ago
+  int free_slots_pct = 0;     // index records not in use
+  int foreign_pct = 0;        // letters naming users the log does not hold, odd InUse
+  int wrong_flags_pct = 0;    // players whose MailWaiting disagrees with the index
   bool memory_files = true;
   // The game's spelling of TrovData\GameN.dat; the zap asks for ".dat", the
   // game's own documentation spells it ".DAT".
@@ -106,8 +106,21 @@ inline void WriteLevelOne(const std::filesystem::path& dir) {
 }
 
 inline std::string ConfigText() {
-  const char* lines[] = {"Trov Dungeon - benchmark board", "1", "300", "60", "1", "Bench",
-                         "7", "500", "1", "08:00", "22:00", "1", "0", "0", "9600"};
+  const char* lines[] = {"Trov Dungeon - benchmark board",
+                         "1",
+                         "300",
+                         "60",
+                         "1",
+                         "Bench",
+                         "7",
+                         "500",
+                         "1",
+                         "08:00",
+                         "22:00",
+                         "1",
+                         "0",
+                         "0",
+                         "9600"};
   std::string text;
   for (const char* line : lines) text += std::string(line) + "\r\n";
   return text;
@@ -161,10 +174,18 @@ inline void WriteGame(const std::filesystem::path& dir, const GameShape& shape) 
     r.ToUser = static_cast<std::int16_t>(random.Percent(25) ? 1 : any_player());
     if (random.Percent(shape.foreign_pct)) {
       switch (random.Below(4)) {
-        case 0: r.ToUser = static_cast<std::int16_t>(shape.players + 1 + random.Below(50)); break;
-        case 1: r.FromUser = static_cast<std::int16_t>(-random.Below(3)); break;
-        case 2: r.InUse = static_cast<std::int16_t>(2 + random.Below(3)); break;
-        default: r.ToUser = r.FromUser; break;  // a letter to oneself
+        case 0:
+          r.ToUser = static_cast<std::int16_t>(shape.players + 1 + random.Below(50));
+          break;
+        case 1:
+          r.FromUser = static_cast<std::int16_t>(-random.Below(3));
+          break;
+        case 2:
+          r.InUse = static_cast<std::int16_t>(2 + random.Below(3));
+          break;
+        default:
+          r.ToUser = r.FromUser;
+          break;  // a letter to oneself
       }
     }
     r.FromName = FixedWidth(r.FromUser == 1 ? "SYSOP" : "Player", 31);
@@ -176,10 +197,11 @@ inline void WriteGame(const std::filesystem::path& dir, const GameShape& shape) 
     r.LastLine = LastLineOfSlot(slot);
     index += EncodeMailCntl(r);
     for (int j = 1; j <= kLinesPerLetter; ++j) {
-      text += EncodeMailLine({1, FixedWidth("Line " + std::to_string(j) + " of letter " +
-                                                std::to_string(slot), 55)});
+      text += EncodeMailLine(
+          {1, FixedWidth("Line " + std::to_string(j) + " of letter " + std::to_string(slot), 55)});
     }
-    if (r.InUse == 1 && r.ToUser >= 1 && r.ToUser <= shape.players) has_letter[size_t(r.ToUser)] = true;
+    if (r.InUse == 1 && r.ToUser >= 1 && r.ToUser <= shape.players)
+      has_letter[size_t(r.ToUser)] = true;
   }
   std::string log;
   for (size_t k = 0; k < users.size(); ++k) {

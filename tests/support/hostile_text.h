@@ -21,7 +21,10 @@ inline const HostileText kHostileTexts[] = {
     {"CSI, clear the screen", "\x1b[2J", "\\x1b[2J", "←[2J"},
     {"a line end", "a\nb", "a\\x0ab", "a◙b"},
     {"a carriage return", "a\rb", "a\\x0db", "a♪b"},
-    {"the 8-bit CSI", "a\x9b" "2J", "a\\x9b2J", "a¢2J"},
+    {"the 8-bit CSI",
+     "a\x9b"
+     "2J",
+     "a\\x9b2J", "a¢2J"},
 };
 
 // The bytes of `text` that a terminal would act on: below 32, 127, a stray

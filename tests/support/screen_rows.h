@@ -21,8 +21,7 @@ inline std::string RowBytes(const Screen& screen, int row, int first_column = 1)
 
 // Bytes 0 and 255 show as blanks, so they are dropped at the end too.
 inline std::string RowUtf8(const Screen& screen, int row, int first_column = 1) {
-  std::string text =
-      Cp437ToUtf8(screen.RowText(row).substr(static_cast<size_t>(first_column - 1)));
+  std::string text = Cp437ToUtf8(screen.RowText(row).substr(static_cast<size_t>(first_column - 1)));
   return std::string(WithoutTrailingBlanks(text));
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "console/context.h"
 #include "platform/files/host_files.h"
 #include "platform/machine.h"
-#include "console/context.h"
 
 namespace trov::test {
 
@@ -22,7 +22,7 @@ class KeysExhausted : public std::runtime_error {
 
 class ScriptedKeyboard : public Keyboard {
  public:
-  void Type(std::string_view text);      // one key per byte
+  void Type(std::string_view text);  // one key per byte
   void Press(std::string key) { keys_.push_back(std::move(key)); }
   void PressExtended(int scan) { keys_.push_back(ExtendedKey(scan)); }
   std::string Poll() override;

@@ -95,25 +95,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Minutes: 0 to 999.
         NumberEdit{"A999\r", 10, 10, 999, 120, 10, 10},
         NumberEdit{"a1000\r", 10, 10, 34, 120, 10, 10},
-        NumberEdit{"A-1\r", 10, 10, 34, 120, 10, 10},
-        NumberEdit{"A0\r", 10, 10, 0, 120, 10, 10},
+        NumberEdit{"A-1\r", 10, 10, 34, 120, 10, 10}, NumberEdit{"A0\r", 10, 10, 0, 120, 10, 10},
         NumberEdit{"A\r", 10, 10, 0, 120, 10, 10},  // an empty answer is 0
         NumberEdit{"A12.5\r", 10, 10, 12, 120, 10, 10},
         NumberEdit{"A13.5\r", 10, 10, 14, 120, 10, 10},
         NumberEdit{"A 0.5 \r", 10, 10, 0, 120, 10, 10},
-        NumberEdit{"A999.2\r", 10, 10, 34, 120, 10, 10},  // beyond 999 before rounding
+        NumberEdit{"A999.2\r", 10, 10, 34, 120, 10, 10},    // beyond 999 before rounding
         NumberEdit{"Aabc\r77\r", 10, 10, 77, 120, 10, 10},  // asked again
         // Moves: 0 to 999.
         NumberEdit{"B500\r", 10, 10, 34, 500, 10, 10},
         NumberEdit{"b1000\r", 10, 10, 34, 120, 10, 10},
         NumberEdit{"B1E2\r", 10, 10, 34, 100, 10, 10},
         // Points: 1 to 1,000,000.
-        NumberEdit{"C0\r", 10, 10, 34, 120, 10, 10},
-        NumberEdit{"C1\r", 10, 10, 34, 120, 1, 10},
+        NumberEdit{"C0\r", 10, 10, 34, 120, 10, 10}, NumberEdit{"C1\r", 10, 10, 34, 120, 1, 10},
         NumberEdit{"C1000000\r", 10, 10, 34, 120, 1000000, 10},
         NumberEdit{"C1000001\r", 10, 10, 34, 120, 10, 10},
-        NumberEdit{"c2.5\r", 10, 10, 34, 120, 2, 10},
-        NumberEdit{"C0.9\r", 10, 10, 34, 120, 10, 10},
+        NumberEdit{"c2.5\r", 10, 10, 34, 120, 2, 10}, NumberEdit{"C0.9\r", 10, 10, 34, 120, 10, 10},
         // Cash: 0 to 1,000,000; a raise adds to the points, a cut does not.
         NumberEdit{"D1500\r", 200, 1000, 34, 120, 700, 1500},
         NumberEdit{"d100\r", 200, 1500, 34, 120, 200, 100},
@@ -122,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberEdit{"D1000000\r", 0, 0, 34, 120, 1000000, 1000000},
         NumberEdit{"D1000001\r", 200, 1000, 34, 120, 200, 1000},
         NumberEdit{"D-1\r", 200, -50, 34, 120, 200, -50},
-        NumberEdit{"D100\r", -900, 0, 34, 120, 800, 100},  // points made positive
+        NumberEdit{"D100\r", -900, 0, 34, 120, 800, 100},   // points made positive
         NumberEdit{"D100\r", 200, -50, 34, 120, 350, 100},  // out of debt
         // A half in the raise: 201.5 points round to 202, 1000.5 cash to 1000.
         NumberEdit{"D1000.5\r", 201, 1000, 34, 120, 202, 1000},
@@ -166,8 +163,7 @@ TEST_P(EditStatusCloak, TakesOnlyYOrN) {
 INSTANTIATE_TEST_SUITE_P(Keys, EditStatusCloak,
                          ::testing::Values(CloakAnswer{"Ey", 0, 1}, CloakAnswer{"eY", 0, 1},
                                            CloakAnswer{"EN", 1, 0}, CloakAnswer{"En", 7, 0},
-                                           CloakAnswer{"Ex\r1q Y", 0, 1},
-                                           CloakAnswer{"EY", 1, 1}));
+                                           CloakAnswer{"Ex\r1q Y", 0, 1}, CloakAnswer{"EY", 1, 1}));
 
 TEST(EditStatus, CloakPromptTakesNoEcho) {
   TestMachine tm;
@@ -212,13 +208,12 @@ TEST_P(EditStatusPrompts, ClearsTheMenuAndAsksOnTheFieldsRow) {
   EXPECT_EQ(RowFrom(tm, 7, 1).substr(0, 24), "    Minutes Trov Ran: 34");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, EditStatusPrompts,
-    ::testing::Values(Prompt{'A', 7, "..... New Value for Time on => ?"},
-                      Prompt{'B', 8, "..... New Value for Turns => ?"},
-                      Prompt{'C', 9, "..... New Value for Points => ?"},
-                      Prompt{'D', 10, "..... New Value for Cash => ?"},
-                      Prompt{'E', 13, "..... Cloaked <Yes/No> ?"}));
+INSTANTIATE_TEST_SUITE_P(Fields, EditStatusPrompts,
+                         ::testing::Values(Prompt{'A', 7, "..... New Value for Time on => ?"},
+                                           Prompt{'B', 8, "..... New Value for Turns => ?"},
+                                           Prompt{'C', 9, "..... New Value for Points => ?"},
+                                           Prompt{'D', 10, "..... New Value for Cash => ?"},
+                                           Prompt{'E', 13, "..... Cloaked <Yes/No> ?"}));
 
 TEST(EditStatus, RedrawsFromTheFileAfterAnEdit) {
   TestMachine tm;
@@ -261,8 +256,7 @@ TEST(EditStatus, InventoryEditorThroughFChangesOnlyTheSwitches) {
   std::int64_t current = 1;
   EditStatus(tm.cx, log, current);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
-  EXPECT_EQ(RecordInFile(tm, 1),
-            PatchedText(before, offset::kInventory, "00100000000000000000"));
+  EXPECT_EQ(RecordInFile(tm, 1), PatchedText(before, offset::kInventory, "00100000000000000000"));
   // Back from the inventory editor, the status and the edit menu are drawn again.
   EXPECT_EQ(RowFrom(tm, 16, 1).substr(0, 25), "  00100 00000 00000 00000");
 }

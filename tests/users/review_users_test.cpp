@@ -149,13 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         Stepping{{false, true, false, true, false}, 2, "L", "4"},
         Stepping{{true, true, true}, 3, "LLL", "2"},
         // Record 1 only by the fallback after two wraps.
-        Stepping{{true, false, false}, 1, "L", "1"},
-        Stepping{{true}, 1, "LL", "1"},
+        Stepping{{true, false, false}, 1, "L", "1"}, Stepping{{true}, 1, "LL", "1"},
         // Forward: the next record, free slots skipped, past the end to record 1.
         Stepping{kOneTwoFive, 5, "N", "1"}, Stepping{kOneTwoFive, 2, "N", "5"},
         Stepping{kOneTwoFive, 1, "n", "2"}, Stepping{kOneTwoFive, 2, "2", "5"},
-        Stepping{{false, true, true}, 3, "N", "2"},
-        Stepping{{true, true, true}, 1, "NNN", "1"},
+        Stepping{{false, true, true}, 3, "N", "2"}, Stepping{{true, true, true}, 1, "NNN", "1"},
         Stepping{{true, false, false}, 1, "N", "1"},
         // Keys that are no choice change nothing.
         Stepping{kOneTwoFive, 5, "xL?", "2"}));
@@ -229,7 +227,11 @@ TEST(ReviewUsers, MailAndZapChoicesReachTheirOperations) {
   // R: no mail files, so the reader says so and pauses 2 + 3 seconds. S: the
   // letter is abandoned in its topic. Z answered N saves the player, answered
   // Y zaps the only player, which ends the review.
-  tm.keyboard.Type("r" "s/q\r" "zn" "zy");
+  tm.keyboard.Type(
+      "r"
+      "s/q\r"
+      "zn"
+      "zy");
   ReviewUsers(tm.cx);
   EXPECT_EQ(tm.keyboard.pending(), 0u);
   EXPECT_GE(tm.clock.slept_seconds(), 5.0);

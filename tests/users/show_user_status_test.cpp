@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     Dates, ShowUserStatusDays,
     ::testing::Values(DaysCase{"12-23-2026", "User 1 of 1 on 0 ago!"},
                       DaysCase{"12-19-2026", "User 1 of 1 on 4 ago!"},
-                      DaysCase{"01-05-2027", "User 1 of 1 on 13 ago!"},  // in the future
+                      DaysCase{"01-05-2027", "User 1 of 1 on 13 ago!"},    // in the future
                       DaysCase{"02-29-2024", "User 1 of 1 on 1027 ago!"},  // as 1 March
                       // Nothing readable: month, day and year 0.
                       DaysCase{"no date!!!", "User 1 of 1 on 9847 ago!"}));
@@ -201,17 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"first and last item",
                   [](UserRecord& u) { u.Inventory = "10000000000000000001"; }, 16,
                   " 10000 00000 00000 00001"},
-        ValueCase{"switches as stored",
-                  [](UserRecord& u) { u.Inventory = "2 0000000000000000Y1"; }, 16,
-                  " 2 000 00000 00000 000Y1"},
+        ValueCase{"switches as stored", [](UserRecord& u) { u.Inventory = "2 0000000000000000Y1"; },
+                  16, " 2 000 00000 00000 000Y1"},
         ValueCase{"on path", [](UserRecord& u) { u.InRoom = 0; }, 19,
                   "   Current Location: On Path"},
         ValueCase{"in room -1", [](UserRecord& u) { u.InRoom = -1; }, 19,
                   "   Current Location: In Room"},
         ValueCase{"level", [](UserRecord& u) { u.Level = 99; }, 20, "      in Trov Level: 99"},
         ValueCase{"row", [](UserRecord& u) { u.Row = 20; }, 21, "             at Row: 20"},
-        ValueCase{"column", [](UserRecord& u) { u.Column = -64; }, 22,
-                  "          at Column:-64"}));
+        ValueCase{"column", [](UserRecord& u) { u.Column = -64; }, 22, "          at Column:-64"}));
 
 }  // namespace
 }  // namespace trov

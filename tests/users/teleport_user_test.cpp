@@ -35,10 +35,12 @@ constexpr size_t kPlayer = 115;  // the player's record is the log's second
 test::HandMadeGrid Level5Grid() {
   test::HandMadeGrid grid = test::FramedGrid();
   grid[0] = test::Padded("  level row 1 holds a text", 65);
-  CellOf(grid, 2, 20) = '\xCB';  // ╦
+  CellOf(grid, 2, 20) = '\xCB';            // ╦
   grid[10].replace(37, 5, "b\xC4O\xB3w");  // row 11, columns 38 to 42: b─O│w
   grid[11].replace(37, 5, "ftXHU");
-  grid[12].replace(37, 5, "\xCD" "D Vx");   // ═D Vx
+  grid[12].replace(37, 5,
+                   "\xCD"
+                   "D Vx");  // ═D Vx
   CellOf(grid, 12, 37) = 'c';
   CellOf(grid, 12, 43) = 'h';
   CellOf(grid, 10, 40) = 'l';
@@ -58,7 +60,9 @@ test::HandMadeGrid Level5SeenMap() {
   seen[20] = " \xC8" + std::string(62, '\xCD') + "\xBC";
   seen[10].replace(37, 5, "!\xC4?\xB3!");  // !─?│!
   seen[11].replace(37, 5, "!? ?U");
-  seen[12].replace(37, 5, "\xCD" "D ?x");   // ═D ?x
+  seen[12].replace(37, 5,
+                   "\xCD"
+                   "D ?x");  // ═D ?x
   return seen;
 }
 
@@ -238,10 +242,14 @@ TEST(TeleportUser, MissingLevelFileIsReportedAndNothingChanges) {
     const char* name;
   };
   const Case cases[] = {
-      {"9", "TrovData\\Trov9.dat"}, {"0", "TrovData\\Trov0.dat"}, {"", "TrovData\\Trov0.dat"},
-      {"-3", "TrovData\\Trov-3.dat"}, {"5e1", "TrovData\\Trov50.dat"},
+      {"9", "TrovData\\Trov9.dat"},
+      {"0", "TrovData\\Trov0.dat"},
+      {"", "TrovData\\Trov0.dat"},
+      {"-3", "TrovData\\Trov-3.dat"},
+      {"5e1", "TrovData\\Trov50.dat"},
       // Only whole levels have files.
-      {"5.5", "TrovData\\Trov5.5.dat"}, {".5", "TrovData\\Trov.5.dat"},
+      {"5.5", "TrovData\\Trov5.5.dat"},
+      {".5", "TrovData\\Trov.5.dat"},
       {"1E-10", "TrovData\\Trov1E-10.dat"},
   };
   for (const Case& c : cases) {

@@ -100,8 +100,8 @@ TEST(ZapUser, YInEitherCaseZaps) {
 }
 
 TEST(ZapUser, AnyOtherKeySavesThePlayer) {
-  const std::vector<std::string> keys = {"n", "N", "\r", " ", "\x1b", "z", std::string("\0H", 2),
-                                         std::string("\0\x15", 2)};
+  const std::vector<std::string> keys = {
+      "n", "N", "\r", " ", "\x1b", "z", std::string("\0H", 2), std::string("\0\x15", 2)};
   for (const std::string& key : keys) {
     SCOPED_TRACE(testing::PrintToString(key));
     Game g;
@@ -193,8 +193,8 @@ class FailingHost : public PosixFiles {
 
  private:
   bool Fails(const std::string& path) const {
-    return path.size() >= name_.size() && path.compare(path.size() - name_.size(), name_.size(),
-                                                       name_) == 0;
+    return path.size() >= name_.size() &&
+           path.compare(path.size() - name_.size(), name_.size(), name_) == 0;
   }
   std::string name_;
   std::set<int> failing_;

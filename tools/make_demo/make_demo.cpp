@@ -1,8 +1,8 @@
 // trovdemo DIR: writes a small game directory to try trovutil on: Trov.CFG, the
 // drawings of levels 1, 2, 3 and 7 in TrovData with the level files the
-// converter makes of them (level 3 as a Linux editor saves it), a user log of invented players with the sysop's record, dated
-// from today, letters between the players and the sysop, and the memory files
-// of the players who have played.
+// converter makes of them (level 3 as a Linux editor saves it), a user log of invented players with
+// the sysop's record, dated from today, letters between the players and the sysop, and the memory
+// files of the players who have played.
 
 #include <array>
 #include <cstdint>
@@ -37,19 +37,19 @@ constexpr const char* kLineEnd = "\r\n";
 // The game's fifteen settings, one per line.
 const std::vector<std::string> kConfigLines = {
     "Trov Dungeon - registered to the Quillmoor Lantern BBS",
-    "1",      // run as a BBS door
-    "300",    // idle seconds
-    "60",     // minutes a day
-    "1",      // com port
+    "1",    // run as a BBS door
+    "300",  // idle seconds
+    "60",   // minutes a day
+    "1",    // com port
     "Brindlewick",
-    "7",      // start level
-    "500",    // turns a day
-    "1",      // music allowed
+    "7",    // start level
+    "500",  // turns a day
+    "1",    // music allowed
     "08:00",
     "22:00",
-    "1",      // local colour
-    "0",      // local snoop
-    "0",      // locked baud
+    "1",  // local colour
+    "0",  // local snoop
+    "0",  // locked baud
     "9600",
 };
 
@@ -191,14 +191,14 @@ struct DemoPlayer {
 // (drawing line + 2, position + 2): blanks inside rooms, or corridor squares
 // for the players on a path.
 const std::vector<DemoPlayer> kPlayers = {
-    {"Marla Thistlewood", 0, "09:14:52", 1, 4, 8, 1, 34, 120, 15230, 2240,
-     "11010000100000010000", 1},
+    {"Marla Thistlewood", 0, "09:14:52", 1, 4, 8, 1, 34, 120, 15230, 2240, "11010000100000010000",
+     1},
     {"Grimble", 1, "21:40:07", 2, 10, 30, 0, 58, 12, 4410, 310, "10000001000000000000"},
     {"Sable Wren", 3, "17:02:33", 1, 16, 20, 1, 12, 377, 820, 640, "01000100001000000000", 0, 1},
     {"Dunstan Pike", 6, "06:55:10", 2, 11, 47, 1, 47, 89, 7125, 1875, "10100010110100100000"},
     // A free slot: the player was deleted, the bytes stay.
-    {"Old Hobnail", 200, "13:13:13", 1, 16, 10, 1, 60, 0, 2950, 15, "00000000000000000000", 0, 0,
-     0, 0},
+    {"Old Hobnail", 200, "13:13:13", 1, 16, 10, 1, 60, 0, 2950, 15, "00000000000000000000", 0, 0, 0,
+     0},
     {"Juniper Vale", 0, "11:27:45", 1, 17, 50, 1, 8, 460, 1310, 1180, "00010000000011000000"},
     {"Captain Fennick", 20, "19:31:02", 7, 14, 25, 0, 60, 0, 22860, 5605, "11111000111000001110", 0,
      0, 2},
@@ -286,25 +286,47 @@ struct DemoLetter {
 // In slot order. Slot 3 was deleted and keeps its letter until the mail is
 // compacted; the purge deletes the letters of the long idle players.
 const std::vector<DemoLetter> kLetters = {
-    {1, "Marla Thistlewood", kSysop, 0, "Stuck behind the east door",
+    {1,
+     "Marla Thistlewood",
+     kSysop,
+     0,
+     "Stuck behind the east door",
      {"Dear Sysop,", "", "The door on the east side of the big hall will not",
       "open, and I carry the Brass Key. Is it a bug, or am I",
       "missing something? Three nights I have tried it now.", "", "Marla"}},
-    {1, kSysop, "Grimble", 1, "Welcome back",
+    {1,
+     kSysop,
+     "Grimble",
+     1,
+     "Welcome back",
      {"Grimble,", "", "Good to see you in the Trov again. The stairs of",
-      "level 2 moved last week, so look before you leap.", "Mind the corridor past the well.",
-      "", "Your Sysop"}},
-    {0, "Old Hobnail", kSysop, 205, "Gone fishing",
-     {"Sysop,", "", "I shall be away for the summer. Keep my gold safe.", "", "", "",
-      "Hobnail"}},
-    {1, "Lady Kestrel", kSysop, 91, "My Magic Charm",
+      "level 2 moved last week, so look before you leap.", "Mind the corridor past the well.", "",
+      "Your Sysop"}},
+    {0,
+     "Old Hobnail",
+     kSysop,
+     205,
+     "Gone fishing",
+     {"Sysop,", "", "I shall be away for the summer. Keep my gold safe.", "", "", "", "Hobnail"}},
+    {1,
+     "Lady Kestrel",
+     kSysop,
+     91,
+     "My Magic Charm",
      {"To the keeper of the Trov:", "", "My Magic Charm vanished the night the lights went",
-      "out on level 1. Could it be found and given back?", "", "With thanks,",
-      "Lady Kestrel"}},
-    {1, "Juniper Vale", "Marla Thistlewood", 0, "Meet me on level 2",
+      "out on level 1. Could it be found and given back?", "", "With thanks,", "Lady Kestrel"}},
+    {1,
+     "Juniper Vale",
+     "Marla Thistlewood",
+     0,
+     "Meet me on level 2",
      {"Marla,", "", "Found a room full of old torches past the stairs.",
       "Meet me there tonight and bring the key.", "", "", "Juniper"}},
-    {1, "Bodo the Bold", "Tarquin Mossby", 401, "You owe me a torch",
+    {1,
+     "Bodo the Bold",
+     "Tarquin Mossby",
+     401,
+     "You owe me a torch",
      {"Tarquin,", "", "You borrowed my Lit Torch and never gave it back.", "I want it back.", "",
       "", "Bodo"}},
 };

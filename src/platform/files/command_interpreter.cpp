@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/file_copy.h"
-#include "platform/failure.h"
 
 namespace trov {
 namespace {

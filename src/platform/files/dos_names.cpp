@@ -124,9 +124,15 @@ ResolvedName ResolveDosName(HostFiles& host, const std::string& root, std::strin
       // never depends on the order the folder lists them in.
       std::string spelling;
       switch (index.Find(host, path, part, spelling)) {
-        case NameIndex::Answer::kFound: exact = path + "/" + spelling; break;
-        case NameIndex::Answer::kAbsent: result.parent_missing = !last; break;
-        case NameIndex::Answer::kUnlisted: result.parent_missing = true; break;
+        case NameIndex::Answer::kFound:
+          exact = path + "/" + spelling;
+          break;
+        case NameIndex::Answer::kAbsent:
+          result.parent_missing = !last;
+          break;
+        case NameIndex::Answer::kUnlisted:
+          result.parent_missing = true;
+          break;
       }
     }
     path = exact;

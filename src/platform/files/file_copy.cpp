@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/dos_names.h"
 #include "platform/failure.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/folder_files.h"
 #include "platform/files/new_file_rights.h"
 #include "platform/files/open_regular.h"
@@ -103,7 +103,8 @@ off_t CopyRun(HostFiles& host, int in_fd, FreshFileWriter& out, std::vector<char
               off_t from, off_t to, std::string_view from_dos) {
   off_t offset = from;
   while (offset < to) {
-    size_t want = static_cast<size_t>(std::min<off_t>(to - offset, static_cast<off_t>(buffer.size())));
+    size_t want =
+        static_cast<size_t>(std::min<off_t>(to - offset, static_cast<off_t>(buffer.size())));
     ssize_t n = host.ReadAt(in_fd, buffer.data(), want, offset);
     if (n < 0) RaiseErrno(errno, false, false, "copy " + std::string(from_dos));
     if (n == 0) break;

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/files/dos_names.h"
 #include "platform/failure.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/new_file_rights.h"
 #include "platform/files/open_regular.h"
 
@@ -58,10 +58,14 @@ namespace {
 
 int FlagsFor(FileMode mode) {
   switch (mode) {
-    case FileMode::kRandom: return O_RDWR;
-    case FileMode::kInput: return O_RDONLY;
-    case FileMode::kOutput: return O_WRONLY | O_TRUNC;
-    case FileMode::kAppend: return O_WRONLY;
+    case FileMode::kRandom:
+      return O_RDWR;
+    case FileMode::kInput:
+      return O_RDONLY;
+    case FileMode::kOutput:
+      return O_WRONLY | O_TRUNC;
+    case FileMode::kAppend:
+      return O_WRONLY;
   }
   return O_RDONLY;
 }
@@ -89,7 +93,8 @@ void Files::Open(int number, std::string_view dos_name, FileMode mode, int recor
   // one opened; a file that is missing is made new, and never through a link.
   FileStatus status;
   bool present = host_.StatusOf(name.host_path, true, status) == 0;
-  if (!present && errno == EPERM) Raise(error_code::kPathFileAccessError, what + ": " + kForeignLink);
+  if (!present && errno == EPERM)
+    Raise(error_code::kPathFileAccessError, what + ": " + kForeignLink);
   if (present && status.is_directory) RaiseErrno(EISDIR, true, false, what);
   if (present && !status.is_regular) {
     Raise(error_code::kPathFileAccessError, what + ": not a regular file");
@@ -144,8 +149,8 @@ void Files::AdoptDescriptor(int number, int fd, FileMode mode, int record_length
   open_.emplace(number, std::move(file));
 }
 
-void Files::OpenNewRandom(int number, std::string_view dos_name, int record_length,
-                          mode_t at_most, std::source_location where) {
+void Files::OpenNewRandom(int number, std::string_view dos_name, int record_length, mode_t at_most,
+                          std::source_location where) {
   CallSite site(where);
   if (record_length < 1 || record_length > 32767) Raise(error_code::kBadRecordLength);
   OpenNew(number, dos_name, FileMode::kRandom, record_length, at_most);

@@ -178,8 +178,8 @@ class Files {
     std::int64_t position = 0;  // next byte to read or write (text modes)
     std::string buffer;         // read-ahead of a text input file
     std::int64_t buffer_start = 0;
-    std::string dos_name;           // as opened, for messages
-    std::int64_t max_bytes = -1;    // -1: no limit
+    std::string dos_name;         // as opened, for messages
+    std::int64_t max_bytes = -1;  // -1: no limit
   };
 
   void CheckNewNumber(int number, std::string_view dos_name) const;

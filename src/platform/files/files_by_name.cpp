@@ -116,7 +116,8 @@ bool Files::KillIfPresent(std::string_view dos_name, std::source_location where)
     return true;
   }
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  if (errno == EISDIR) Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": a folder");
+  if (errno == EISDIR)
+    Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": a folder");
   RaiseErrno(errno, true, false, "delete");
 }
 

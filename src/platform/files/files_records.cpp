@@ -101,7 +101,8 @@ std::int64_t Files::Lof(int number, std::source_location where) {
   const OpenFile& file = Lookup(number);
   off_t size = host_.Size(file.fd);
   if (size < 0) RaiseErrno(errno, false, false, "length");
-  if (file.max_bytes >= 0 && size > file.max_bytes) RaiseTooLarge(file.dos_name, size, file.max_bytes);
+  if (file.max_bytes >= 0 && size > file.max_bytes)
+    RaiseTooLarge(file.dos_name, size, file.max_bytes);
   return size;
 }
 

@@ -30,7 +30,8 @@ int Files::PeekByte(OpenFile& file) {
     // A byte at or past the limit: the file has grown too large since it was opened.
     if (file.max_bytes >= 0 && file.position + n > file.max_bytes) {
       off_t size = host_.Size(file.fd);
-      RaiseTooLarge(file.dos_name, std::max<std::int64_t>(size, file.max_bytes + 1), file.max_bytes);
+      RaiseTooLarge(file.dos_name, std::max<std::int64_t>(size, file.max_bytes + 1),
+                    file.max_bytes);
     }
   }
   return static_cast<unsigned char>(file.buffer[static_cast<size_t>(in_buffer)]);

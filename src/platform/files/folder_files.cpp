@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/files/dos_names.h"
 #include "platform/failure.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/open_regular.h"
 
 namespace trov {
@@ -73,8 +73,8 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
       if (host.StatusOf(path + "/" + entry.name, true, target) == 0) {
         wanted = target.is_regular;
       } else if (errno == EPERM) {
-        std::string shown = dos_folder.empty() ? entry.name
-                                               : std::string(dos_folder) + "\\" + entry.name;
+        std::string shown =
+            dos_folder.empty() ? entry.name : std::string(dos_folder) + "\\" + entry.name;
         Raise(error_code::kPathFileAccessError, shown + ": " + kForeignLink);
       }
     }

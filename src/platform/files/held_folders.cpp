@@ -28,8 +28,7 @@ std::vector<std::string> NamesOf(const std::string& path) {
 // The link is opened itself first, so its owner and its text are of one link.
 // -1 with EPERM for a link of another account, with `not_link_errno` when
 // `name` is no link at all.
-int ReadFollowableLink(int base, const std::string& name, int not_link_errno,
-                       std::string& target) {
+int ReadFollowableLink(int base, const std::string& name, int not_link_errno, std::string& target) {
   int link = ::openat(base, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (link < 0) return -1;
   struct stat st {};

@@ -37,9 +37,7 @@ int GuardOpened(int fd, int flags) {
 }
 
 // A real descriptor of a held folder, for listing or flushing it.
-int ReadableFolder(int held) {
-  return ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+int ReadableFolder(int held) { return ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 }  // namespace
 
@@ -203,7 +201,8 @@ FileStatus StatusFrom(const struct stat& st) {
   status.allocated = static_cast<off_t>(st.st_blocks) * 512;
   status.device = st.st_dev;
   status.inode = st.st_ino;
-  status.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  status.modified_ns =
+      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   status.changed_ns = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
   return status;
 }
@@ -288,9 +287,7 @@ int PosixFiles::SyncFileSystem(const std::string& path) {
   return Flush(ReadableFolder(place.folder), ::syncfs);
 }
 
-int PosixFiles::ChangeOwner(int fd, uid_t owner, gid_t group) {
-  return ::fchown(fd, owner, group);
-}
+int PosixFiles::ChangeOwner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 
 int PosixFiles::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 

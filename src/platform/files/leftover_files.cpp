@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files/dos_names.h"
 #include "platform/failure.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/whole_file.h"
 
 namespace trov {

@@ -44,8 +44,8 @@ bool NameIndex::TooSoonToList(const Folder& folder) const {
   return Now() - folder.listed_at < kRelistFactor * folder.listing_seconds;
 }
 
-NameIndex::Answer NameIndex::Find(HostFiles& host, const std::string& folder,
-                                  std::string_view name, std::string& spelling) {
+NameIndex::Answer NameIndex::Find(HostFiles& host, const std::string& folder, std::string_view name,
+                                  std::string& spelling) {
   // Taken before the listing: a change while it is read moves the times past
   // this stamp, and the next search lists the folder again.
   Stamp now;
@@ -68,7 +68,8 @@ NameIndex::Answer NameIndex::Find(HostFiles& host, const std::string& folder,
     std::vector<DirectoryEntry> entries;
     if (host.List(folder, entries) != 0) return Answer::kUnlisted;
     listed.stamp = now;
-    for (const DirectoryEntry& entry : entries) listed.spellings[Folded(entry.name)].insert(entry.name);
+    for (const DirectoryEntry& entry : entries)
+      listed.spellings[Folded(entry.name)].insert(entry.name);
     listed.listed_at = Now();
     listed.listing_seconds = listed.listed_at - started;
     // A folder whose times cannot be read is answered from this listing only.

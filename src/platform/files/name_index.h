@@ -61,8 +61,8 @@ class NameIndex {
   struct Folder {
     Stamp stamp;
     std::unordered_map<std::string, std::set<std::string>> spellings;  // by folded name
-    double listed_at = 0;        // when the listing ended
-    double listing_seconds = 0;  // what it took
+    double listed_at = 0;                                              // when the listing ended
+    double listing_seconds = 0;                                        // what it took
     // The times moved since the listing by a change not the program's own:
     // the folder is listed again at the first search once it is not too soon.
     bool outdated = false;

@@ -72,8 +72,7 @@ RunLock::~RunLock() {
   if (fd_ >= 0) close(fd_);
 }
 
-RunLock LockGameDirectory(const std::string& directory, const LockCall& lock_call,
-                          LockKind kind) {
+RunLock LockGameDirectory(const std::string& directory, const LockCall& lock_call, LockKind kind) {
   std::string why;
   int fd = OpenLockFile(directory, why);
   if (fd < 0) return RunLock(-1, RunLockState::kUnavailable, why);

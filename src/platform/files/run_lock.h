@@ -12,9 +12,9 @@
 namespace trov {
 
 enum class RunLockState {
-  kHeld,        // this run has the directory
-  kBusy,        // another run has it
-  kUnavailable, // no lock to be had here: see `why`
+  kHeld,         // this run has the directory
+  kBusy,         // another run has it
+  kUnavailable,  // no lock to be had here: see `why`
 };
 
 class RunLock {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/files/dos_names.h"
 #include "platform/failure.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/whole_file.h"
 

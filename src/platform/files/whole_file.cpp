@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "platform/files/dos_names.h"
 #include "platform/failure.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/new_file_rights.h"
 
 namespace trov {
@@ -60,7 +60,8 @@ FileToReplace TheNameItself(HostFiles& host, const std::string& path) {
     return file;
   }
   if (file.status.is_link) return file;
-  if (!file.status.is_regular) Raise(error_code::kPathFileAccessError, path + ": not a regular file");
+  if (!file.status.is_regular)
+    Raise(error_code::kPathFileAccessError, path + ": not a regular file");
   file.exists = true;
   return file;
 }

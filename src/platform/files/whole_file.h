@@ -30,8 +30,8 @@ class WholeFileReplacement {
  public:
   // Makes the fresh file beside the file that `host_path` names (or will
   // name); a file that is new is no more open than `new_file_mode`.
-  WholeFileReplacement(HostFiles& host, const std::string& host_path,
-                       mode_t new_file_mode = 0666, LinkAtName links = LinkAtName::kFollow);
+  WholeFileReplacement(HostFiles& host, const std::string& host_path, mode_t new_file_mode = 0666,
+                       LinkAtName links = LinkAtName::kFollow);
   // Unless committed, the fresh file is removed and the old one stays.
   ~WholeFileReplacement();
   WholeFileReplacement(const WholeFileReplacement&) = delete;

@@ -15,10 +15,10 @@ namespace {
 // own that no letter or line of a level and no other code here shares: a
 // hollow theta for the open face, a solid square for the filled one.
 constexpr std::array<std::uint8_t, 32> kControlLookAlikes = {
-    ' ',  0xE9, 0xFE, '*',  '*',  '*',  '*',  0xF9,  // blank, faces, suits, bullet
-    0xDB, 'o',  0xDB, 'o',  '+',  '*',  '*',  '*',   // inverse bullets, circles, notes, sun
-    '>',  '<',  '|',  '!',  'P',  'S',  0xDC, '|',   // pointers, arrows, pilcrow, section, bar
-    '^',  'v',  '>',  '<',  0xC0, '-',  '^',  'v',   // arrows, right angle, triangles
+    ' ',  0xE9, 0xFE, '*', '*',  '*', '*',  0xF9,  // blank, faces, suits, bullet
+    0xDB, 'o',  0xDB, 'o', '+',  '*', '*',  '*',   // inverse bullets, circles, notes, sun
+    '>',  '<',  '|',  '!', 'P',  'S', 0xDC, '|',   // pointers, arrows, pilcrow, section, bar
+    '^',  'v',  '>',  '<', 0xC0, '-', '^',  'v',   // arrows, right angle, triangles
 };
 
 // What a terminal acts on even when it draws the other control codes: bell,
@@ -26,7 +26,14 @@ constexpr std::array<std::uint8_t, 32> kControlLookAlikes = {
 // which telnet may drop and whose glyph is a blank anyway.
 bool IsActedOnControl(std::uint8_t code) {
   switch (code) {
-    case 0x00: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x1B:
+    case 0x00:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+    case 0x1B:
       return true;
     default:
       return false;

@@ -17,8 +17,8 @@ namespace trov {
 // terminal has none.
 struct TerminalStrings {
   std::function<std::string(int row, int column)> move;  // 0-based, like cup
-  std::string clear;                                      // whole screen, cursor home
-  std::string reset;                                      // attributes off
+  std::string clear;                                     // whole screen, cursor home
+  std::string reset;                                     // attributes off
   std::string bold;
   std::function<std::string(int colour)> foreground;  // empty: no colours
   std::function<std::string(int colour)> background;

@@ -8,7 +8,8 @@ namespace trov {
 bool HasCapability(const char* name) {
   char* value = tigetstr(name);
   // (char*)-1 is curses' own answer for a name that is no string capability.
-  return value != nullptr && value != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+  return value != nullptr &&
+         value != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
 }
 
 std::string Capability(const char* name) {

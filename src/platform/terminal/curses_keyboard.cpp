@@ -122,8 +122,8 @@ bool CursesKeyboard::ReadKey() {
   if (kind == KEY_CODE_YES) {
     // A resize needs nothing here: the next Present sees the new size.
     auto bound = bound_keys_.find(static_cast<int>(c));
-    std::string key = bound != bound_keys_.end() ? bound->second
-                                                 : TranslateCursesKey({true, c}, modified_keys_);
+    std::string key =
+        bound != bound_keys_.end() ? bound->second : TranslateCursesKey({true, c}, modified_keys_);
     if (!key.empty()) pending_.push_back(std::move(key));
     return true;
   }

@@ -36,7 +36,9 @@ class CursesSession {
   // TERM as it was at the start; "" when unset.
   const std::string& type() const { return type_; }
   // CP437 only; nullptr where keys come through the standard screen.
-  struct _win_st* input_pad() const { return input_pad_; }
+  struct _win_st* input_pad() const {
+    return input_pad_;
+  }
   bool WindowTooSmall() const;
 
  private:

@@ -17,19 +17,19 @@ struct FixedKey {
 // Shifted cursor keys give the plain codes, as the grey keys of an enhanced
 // keyboard do; the centre of the keypad gives nothing.
 constexpr FixedKey kFixedKeys[] = {
-    {KEY_UP, scan_code::kUp},         {KEY_SR, scan_code::kUp},
-    {KEY_DOWN, scan_code::kDown},     {KEY_SF, scan_code::kDown},
-    {KEY_LEFT, scan_code::kLeft},     {KEY_SLEFT, scan_code::kLeft},
-    {KEY_RIGHT, scan_code::kRight},   {KEY_SRIGHT, scan_code::kRight},
-    {KEY_HOME, scan_code::kHome},     {KEY_SHOME, scan_code::kHome},
-    {KEY_FIND, scan_code::kHome},     {KEY_A1, scan_code::kHome},
-    {KEY_END, scan_code::kEnd},       {KEY_SEND, scan_code::kEnd},
-    {KEY_SELECT, scan_code::kEnd},    {KEY_C1, scan_code::kEnd},
-    {KEY_PPAGE, scan_code::kPageUp},  {KEY_SPREVIOUS, scan_code::kPageUp},
-    {KEY_A3, scan_code::kPageUp},     {KEY_NPAGE, scan_code::kPageDown},
+    {KEY_UP, scan_code::kUp},          {KEY_SR, scan_code::kUp},
+    {KEY_DOWN, scan_code::kDown},      {KEY_SF, scan_code::kDown},
+    {KEY_LEFT, scan_code::kLeft},      {KEY_SLEFT, scan_code::kLeft},
+    {KEY_RIGHT, scan_code::kRight},    {KEY_SRIGHT, scan_code::kRight},
+    {KEY_HOME, scan_code::kHome},      {KEY_SHOME, scan_code::kHome},
+    {KEY_FIND, scan_code::kHome},      {KEY_A1, scan_code::kHome},
+    {KEY_END, scan_code::kEnd},        {KEY_SEND, scan_code::kEnd},
+    {KEY_SELECT, scan_code::kEnd},     {KEY_C1, scan_code::kEnd},
+    {KEY_PPAGE, scan_code::kPageUp},   {KEY_SPREVIOUS, scan_code::kPageUp},
+    {KEY_A3, scan_code::kPageUp},      {KEY_NPAGE, scan_code::kPageDown},
     {KEY_SNEXT, scan_code::kPageDown}, {KEY_C3, scan_code::kPageDown},
-    {KEY_IC, scan_code::kInsert},     {KEY_SIC, scan_code::kInsert},
-    {KEY_DC, scan_code::kDelete},     {KEY_SDC, scan_code::kDelete},
+    {KEY_IC, scan_code::kInsert},      {KEY_SIC, scan_code::kInsert},
+    {KEY_DC, scan_code::kDelete},      {KEY_SDC, scan_code::kDelete},
     {KEY_BTAB, scan_code::kShiftTab},
 };
 
@@ -39,10 +39,10 @@ int FunctionKeyScan(int n) {
   if (n < 1 || n > 60) return -1;
   int key = (n - 1) % 12;  // 0 = F1 ... 11 = F12
   int group = (n - 1) / 12;
-  static constexpr int kFirstOfTen[] = {scan_code::kF1, scan_code::kShiftF1, scan_code::kCtrlF1,
-                                         -1, scan_code::kAltF1};
+  static constexpr int kFirstOfTen[] = {scan_code::kF1, scan_code::kShiftF1, scan_code::kCtrlF1, -1,
+                                        scan_code::kAltF1};
   static constexpr int kElevenTwelve[] = {scan_code::kF11, scan_code::kShiftF11,
-                                           scan_code::kCtrlF11, -1, scan_code::kAltF11};
+                                          scan_code::kCtrlF11, -1, scan_code::kAltF11};
   if (kFirstOfTen[group] < 0) return -1;
   return key < 10 ? kFirstOfTen[group] + key : kElevenTwelve[group] + key - 10;
 }
@@ -58,7 +58,8 @@ std::string TranslateFunctionKey(int code, const ModifiedKeyCodes& modified) {
     if (k.curses_code == code) return ExtendedKey(k.scan);
   }
   const std::pair<int, int> kModified[] = {
-      {modified.ctrl_left, scan_code::kCtrlLeft}, {modified.ctrl_right, scan_code::kCtrlRight},
+      {modified.ctrl_left, scan_code::kCtrlLeft},
+      {modified.ctrl_right, scan_code::kCtrlRight},
       {modified.ctrl_home, scan_code::kCtrlHome},
       {modified.ctrl_end, scan_code::kCtrlEnd},
       {modified.ctrl_page_up, scan_code::kCtrlPageUp},
@@ -91,8 +92,30 @@ std::string TranslateCharacter(std::uint32_t c) {
 
 // The keys that escape sequences stand for.
 enum class SequenceKey {
-  kNone, kUp, kDown, kRight, kLeft, kHome, kEnd, kInsert, kDelete, kPageUp, kPageDown,
-  kBackTab, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kNone,
+  kUp,
+  kDown,
+  kRight,
+  kLeft,
+  kHome,
+  kEnd,
+  kInsert,
+  kDelete,
+  kPageUp,
+  kPageDown,
+  kBackTab,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
 };
 
 enum class Modifier { kNone, kShift, kAlt, kCtrl, kOther };
@@ -132,11 +155,16 @@ int ScanOf(SequenceKey key, Modifier modifier) {
   for (const KeyScans& k : kKeyScans) {
     if (k.key != key) continue;
     switch (modifier) {
-      case Modifier::kNone: return k.plain;
-      case Modifier::kShift: return k.shift;
-      case Modifier::kCtrl: return k.ctrl;
-      case Modifier::kAlt: return k.alt;
-      case Modifier::kOther: return -1;
+      case Modifier::kNone:
+        return k.plain;
+      case Modifier::kShift:
+        return k.shift;
+      case Modifier::kCtrl:
+        return k.ctrl;
+      case Modifier::kAlt:
+        return k.alt;
+      case Modifier::kOther:
+        return -1;
     }
   }
   return -1;
@@ -145,28 +173,44 @@ int ScanOf(SequenceKey key, Modifier modifier) {
 // The xterm modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4.
 Modifier ModifierOf(int parameter) {
   switch (parameter) {
-    case 1: return Modifier::kNone;
-    case 2: return Modifier::kShift;
-    case 3: return Modifier::kAlt;
-    case 5: return Modifier::kCtrl;
-    default: return Modifier::kOther;
+    case 1:
+      return Modifier::kNone;
+    case 2:
+      return Modifier::kShift;
+    case 3:
+      return Modifier::kAlt;
+    case 5:
+      return Modifier::kCtrl;
+    default:
+      return Modifier::kOther;
   }
 }
 
 // The final letter of ESC [ ... and ESC O ...: cursor keys and F1-F4.
 SequenceKey LetterKey(char final) {
   switch (final) {
-    case 'A': return SequenceKey::kUp;
-    case 'B': return SequenceKey::kDown;
-    case 'C': return SequenceKey::kRight;
-    case 'D': return SequenceKey::kLeft;
-    case 'H': return SequenceKey::kHome;
-    case 'F': return SequenceKey::kEnd;
-    case 'P': return SequenceKey::kF1;
-    case 'Q': return SequenceKey::kF2;
-    case 'R': return SequenceKey::kF3;
-    case 'S': return SequenceKey::kF4;
-    default: return SequenceKey::kNone;
+    case 'A':
+      return SequenceKey::kUp;
+    case 'B':
+      return SequenceKey::kDown;
+    case 'C':
+      return SequenceKey::kRight;
+    case 'D':
+      return SequenceKey::kLeft;
+    case 'H':
+      return SequenceKey::kHome;
+    case 'F':
+      return SequenceKey::kEnd;
+    case 'P':
+      return SequenceKey::kF1;
+    case 'Q':
+      return SequenceKey::kF2;
+    case 'R':
+      return SequenceKey::kF3;
+    case 'S':
+      return SequenceKey::kF4;
+    default:
+      return SequenceKey::kNone;
   }
 }
 
@@ -174,19 +218,38 @@ SequenceKey LetterKey(char final) {
 // Find and Select, 7 and 8 rxvt's Home and End).
 SequenceKey TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return SequenceKey::kHome;
-    case 4: case 8: return SequenceKey::kEnd;
-    case 2: return SequenceKey::kInsert;
-    case 3: return SequenceKey::kDelete;
-    case 5: return SequenceKey::kPageUp;
-    case 6: return SequenceKey::kPageDown;
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+      return SequenceKey::kHome;
+    case 4:
+    case 8:
+      return SequenceKey::kEnd;
+    case 2:
+      return SequenceKey::kInsert;
+    case 3:
+      return SequenceKey::kDelete;
+    case 5:
+      return SequenceKey::kPageUp;
+    case 6:
+      return SequenceKey::kPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return static_cast<SequenceKey>(static_cast<int>(SequenceKey::kF1) + number - 11);
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       return static_cast<SequenceKey>(static_cast<int>(SequenceKey::kF6) + number - 17);
-    case 23: return SequenceKey::kF11;
-    case 24: return SequenceKey::kF12;
-    default: return SequenceKey::kNone;
+    case 23:
+      return SequenceKey::kF11;
+    case 24:
+      return SequenceKey::kF12;
+    default:
+      return SequenceKey::kNone;
   }
 }
 
@@ -249,9 +312,11 @@ Decoded DecodeCsi(std::string_view rest) {
                                                   : Modifier::kNone};
     case 'Z':
       return count == 0 ? Decoded{SequenceKey::kBackTab} : Decoded{};
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: cursor keys with Shift
-      return count == 0 ? Decoded{LetterKey(static_cast<char>(final - 'a' + 'A')),
-                                  Modifier::kShift}
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: cursor keys with Shift
+      return count == 0 ? Decoded{LetterKey(static_cast<char>(final - 'a' + 'A')), Modifier::kShift}
                         : Decoded{};
     default:
       break;
@@ -275,7 +340,8 @@ SequenceProgress EscapeSequenceProgress(std::string_view after_escape) {
   char last = after_escape.back();
   if (after_escape[0] == 'O') {
     // An old xterm's modifier digit comes before the letter.
-    if (after_escape.size() == 2 && last >= '2' && last <= '8') return SequenceProgress::kIncomplete;
+    if (after_escape.size() == 2 && last >= '2' && last <= '8')
+      return SequenceProgress::kIncomplete;
     if (after_escape.size() > 3) return SequenceProgress::kMalformed;
     return is_final(last) ? SequenceProgress::kComplete : SequenceProgress::kMalformed;
   }

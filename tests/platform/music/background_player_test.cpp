@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
 #include "console/console.h"
+#include "platform/failure.h"
 #include "shell/music.h"
 #include "support/test_machine.h"
 #include "support/tune_sections.h"
@@ -169,8 +169,8 @@ TEST(TuneOnThePlayer, TheSectionsFollowOneAnotherWithoutAGapWhileTheProgramWaits
   test::TestMachine tm;
   BackgroundPlayer player(tm.clock);
   WatchedPlayer watched(tm.clock, player);
-  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock, tm.files, watched,
-                  tm.printer, tm.notices};
+  Machine machine{tm.screen, tm.keyboard, tm.display, tm.clock,
+                  tm.files,  watched,     tm.printer, tm.notices};
   Context cx{machine, {}, {}, false};
 
   MusicStep(cx);

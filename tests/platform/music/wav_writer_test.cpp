@@ -63,9 +63,17 @@ TEST(TuneAsWav, TheFirstNotesHaveTheirPitchesAndLengths) {
     double hz, seconds;
   } expected[] = {
       // Section 1.
-      {293.66, eighth}, {293.66, eighth}, {293.66, quarter}, {293.66, eighth},
-      {293.66, eighth}, {293.66, quarter}, {293.66, eighth}, {293.66, eighth},
-      {392.00, quarter}, {440.00, quarter}, {493.88, quarter},
+      {293.66, eighth},
+      {293.66, eighth},
+      {293.66, quarter},
+      {293.66, eighth},
+      {293.66, eighth},
+      {293.66, quarter},
+      {293.66, eighth},
+      {293.66, eighth},
+      {392.00, quarter},
+      {440.00, quarter},
+      {493.88, quarter},
       // Section 2's first note.
       {293.66, eighth},
   };

@@ -143,11 +143,25 @@ void AnsiScreen::Feed(std::string_view bytes) {
                          b != 0x08 && b != 0x09 && b != 0x0A && b != 0x0C && b != 0x0D;
     if ((b < 0x20 || b == 0x7F) && !drawn_control) {
       switch (b) {
-        case '\r': column_ = 1; wrap_pending_ = false; break;
-        case '\n': LineFeed(); wrap_pending_ = false; break;
-        case '\b': column_ = std::max(1, column_ - 1); wrap_pending_ = false; break;
-        case 0x07: case 0x0E: case 0x0F: break;  // bell, shift out and in
-        default: Error("control byte " + Hex(in.substr(i, 1))); break;
+        case '\r':
+          column_ = 1;
+          wrap_pending_ = false;
+          break;
+        case '\n':
+          LineFeed();
+          wrap_pending_ = false;
+          break;
+        case '\b':
+          column_ = std::max(1, column_ - 1);
+          wrap_pending_ = false;
+          break;
+        case 0x07:
+        case 0x0E:
+        case 0x0F:
+          break;  // bell, shift out and in
+        default:
+          Error("control byte " + Hex(in.substr(i, 1)));
+          break;
       }
       ++i;
       continue;
@@ -216,16 +230,30 @@ void AnsiScreen::Csi(std::string_view parameters, char final) {
   auto clamp_row = [this](int r) { return std::clamp(r, 1, rows_); };
   auto clamp_column = [this](int c) { return std::clamp(c, 1, columns_); };
   switch (final) {
-    case 'H': case 'f':
+    case 'H':
+    case 'f':
       row_ = clamp_row(Get(values, 0, 1));
       column_ = clamp_column(Get(values, 1, 1));
       break;
-    case 'A': row_ = clamp_row(row_ - n); break;
-    case 'B': row_ = clamp_row(row_ + n); break;
-    case 'C': column_ = clamp_column(column_ + n); break;
-    case 'D': column_ = clamp_column(column_ - n); break;
-    case 'G': case '`': column_ = clamp_column(n); break;
-    case 'd': row_ = clamp_row(n); break;
+    case 'A':
+      row_ = clamp_row(row_ - n);
+      break;
+    case 'B':
+      row_ = clamp_row(row_ + n);
+      break;
+    case 'C':
+      column_ = clamp_column(column_ + n);
+      break;
+    case 'D':
+      column_ = clamp_column(column_ - n);
+      break;
+    case 'G':
+    case '`':
+      column_ = clamp_column(n);
+      break;
+    case 'd':
+      row_ = clamp_row(n);
+      break;
     case 'J': {
       int mode = Get(values, 0, 0);
       int from = mode == 0 ? (row_ - 1) * columns_ + column_ - 1 : 0;
@@ -258,14 +286,20 @@ void AnsiScreen::Csi(std::string_view parameters, char final) {
         Cell(row_, columns_) = Blank();
       }
       break;
-    case 'm': Sgr(values); break;
-    case 'h': case 'l':
+    case 'm':
+      Sgr(values);
+      break;
+    case 'h':
+    case 'l':
       for (int mode : values) {
         if (mode == 4) insert_ = final == 'h';
       }
       break;
-    case 't': break;  // window title stack
-    case 'r': row_ = column_ = 1; break;
+    case 't':
+      break;  // window title stack
+    case 'r':
+      row_ = column_ = 1;
+      break;
     default:
       Error("CSI " + std::string(parameters) + final);
       break;

@@ -17,13 +17,13 @@ struct ForegroundCase {
 
 TEST(ColourMapTest, ForegroundsInBothKindsOfTerminal) {
   const ForegroundCase cases[] = {
-      {0, COLOR_BLACK, COLOR_BLACK, false},   {1, COLOR_BLUE, COLOR_BLUE, false},
-      {2, COLOR_GREEN, COLOR_GREEN, false},   {3, COLOR_CYAN, COLOR_CYAN, false},
-      {4, COLOR_RED, COLOR_RED, false},       {5, COLOR_MAGENTA, COLOR_MAGENTA, false},
-      {6, COLOR_YELLOW, COLOR_YELLOW, false}, {7, COLOR_WHITE, COLOR_WHITE, false},
-      {8, 8 + COLOR_BLACK, COLOR_BLACK, true}, {9, 8 + COLOR_BLUE, COLOR_BLUE, true},
-      {10, 8 + COLOR_GREEN, COLOR_GREEN, true}, {11, 8 + COLOR_CYAN, COLOR_CYAN, true},
-      {12, 8 + COLOR_RED, COLOR_RED, true},   {13, 8 + COLOR_MAGENTA, COLOR_MAGENTA, true},
+      {0, COLOR_BLACK, COLOR_BLACK, false},       {1, COLOR_BLUE, COLOR_BLUE, false},
+      {2, COLOR_GREEN, COLOR_GREEN, false},       {3, COLOR_CYAN, COLOR_CYAN, false},
+      {4, COLOR_RED, COLOR_RED, false},           {5, COLOR_MAGENTA, COLOR_MAGENTA, false},
+      {6, COLOR_YELLOW, COLOR_YELLOW, false},     {7, COLOR_WHITE, COLOR_WHITE, false},
+      {8, 8 + COLOR_BLACK, COLOR_BLACK, true},    {9, 8 + COLOR_BLUE, COLOR_BLUE, true},
+      {10, 8 + COLOR_GREEN, COLOR_GREEN, true},   {11, 8 + COLOR_CYAN, COLOR_CYAN, true},
+      {12, 8 + COLOR_RED, COLOR_RED, true},       {13, 8 + COLOR_MAGENTA, COLOR_MAGENTA, true},
       {14, 8 + COLOR_YELLOW, COLOR_YELLOW, true}, {15, 8 + COLOR_WHITE, COLOR_WHITE, true},
   };
   for (const ForegroundCase& c : cases) {

@@ -24,9 +24,7 @@ TerminalStrings Ansi16() {
   s.clear = "\x1b[H\x1b[2J";
   s.reset = "\x1b[0m";
   s.bold = "\x1b[1m";
-  s.foreground = [](int c) {
-    return "\x1b[" + std::to_string(c < 8 ? 30 + c : 90 + c - 8) + "m";
-  };
+  s.foreground = [](int c) { return "\x1b[" + std::to_string(c < 8 ? 30 + c : 90 + c - 8) + "m"; };
   s.background = [](int c) { return "\x1b[" + std::to_string(40 + c) + "m"; };
   s.colours = 16;
   s.hide_cursor = "\x1b[?25l";
@@ -109,13 +107,13 @@ TEST(Cp437WriterTest, BrightColoursOnAnEightColourTerminalAreBold) {
 TEST(Cp437WriterTest, ControlCodesGoRawOnlyWhereTheTerminalOnlyDrawsThem) {
   // Column of the code on row 20, and its look-alike.
   const std::pair<int, char32_t> acted_on[] = {
-      {1, U' '},  {8, U'\u2219'}, {9, U'\u2588'}, {10, U'o'},
-      {11, U'\u2588'}, {13, U'+'}, {14, U'*'}, {28, U'<'},
+      {1, U' '},       {8, U'\u2219'}, {9, U'\u2588'}, {10, U'o'},
+      {11, U'\u2588'}, {13, U'+'},     {14, U'*'},     {28, U'<'},
   };
   const std::pair<int, char32_t> only_drawn[] = {
-      {2, U'\u0398'}, {3, U'\u25A0'}, {4, U'*'},  {12, U'o'}, {15, U'*'},
-      {17, U'>'},      {18, U'<'},      {23, U'\u2584'}, {25, U'^'}, {26, U'v'},
-      {27, U'>'},      {29, U'\u2514'}, {30, U'-'},      {32, U'v'},
+      {2, U'\u0398'}, {3, U'\u25A0'},  {4, U'*'},       {12, U'o'}, {15, U'*'},
+      {17, U'>'},     {18, U'<'},      {23, U'\u2584'}, {25, U'^'}, {26, U'v'},
+      {27, U'>'},     {29, U'\u2514'}, {30, U'-'},      {32, U'v'},
   };
   const std::string acted_on_bytes("\x00\x07\x08\x09\x0A\x0C\x0D", 7);
   Screen screen = KnownScreen();
@@ -144,8 +142,8 @@ TEST(Cp437WriterTest, ControlCodesGoRawOnlyWhereTheTerminalOnlyDrawsThem) {
       std::uint8_t sent = Cp437SafeByte(static_cast<std::uint8_t>(b), bbs);
       EXPECT_EQ(acted_on_bytes.find(static_cast<char>(sent)), std::string::npos) << b;
       EXPECT_TRUE(sent != 0x1B && sent != 0x7F && sent != 0xFF) << b;
-      bool control = b > 0 && b < 0x20 && acted_on_bytes.find(static_cast<char>(b)) ==
-                                              std::string::npos && b != 0x1B;
+      bool control = b > 0 && b < 0x20 &&
+                     acted_on_bytes.find(static_cast<char>(b)) == std::string::npos && b != 0x1B;
       bool c1 = b >= 0x80 && b < 0xA0;
       if (!bbs) {
         EXPECT_TRUE(sent >= 0x20 && !(sent >= 0x80 && sent < 0xA0)) << b;
@@ -186,9 +184,10 @@ TEST(Cp437WriterTest, AccentedLettersGoRawOnlyToTerminalsThatDrawThem) {
     bool raw;
   };
   const Case cases[] = {
-      {"syncterm", true}, {"syncterm-256color", true}, {"ansi-bbs", true}, {"ANSI-BBS", true},
-      {"ansi", false},    {"pcansi-25", false},        {"ansi.sys", false},
-      {"xterm", false},  // CP437 by its locale
+      {"syncterm", true},  {"syncterm-256color", true},
+      {"ansi-bbs", true},  {"ANSI-BBS", true},
+      {"ansi", false},     {"pcansi-25", false},
+      {"ansi.sys", false}, {"xterm", false},  // CP437 by its locale
   };
   Screen screen;
   screen.Locate(1, 1);

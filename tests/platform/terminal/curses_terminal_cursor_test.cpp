@@ -82,8 +82,10 @@ struct Case {
 const Case kCases[] = {
     {"xterm with a UTF-8 locale", {"xterm-256color", "C.UTF-8"}, AnsiScreen::Bytes::kUtf8, true},
     {"the Linux console", {"linux", "C.UTF-8"}, AnsiScreen::Bytes::kUtf8, true},
-    {"xterm with an IBM437 locale", {"xterm-256color", "en_US.IBM437"},
-     AnsiScreen::Bytes::kCp437, true},
+    {"xterm with an IBM437 locale",
+     {"xterm-256color", "en_US.IBM437"},
+     AnsiScreen::Bytes::kCp437,
+     true},
     {"syncterm", {"syncterm", "C.UTF-8"}, AnsiScreen::Bytes::kCp437Bbs, false},
     {"ansi", {"ansi", "C.UTF-8"}, AnsiScreen::Bytes::kCp437, false},
 };

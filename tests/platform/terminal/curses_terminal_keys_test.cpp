@@ -23,7 +23,7 @@ namespace {
 
 // The TERM each terminal is used with (PuTTY's own default is xterm).
 const std::map<std::string, const char*> kTermOf = {
-    {"xterm", "xterm"}, {"old xterm", "xterm"}, {"VT220", "vt220"}, {"rxvt", "rxvt"},
+    {"xterm", "xterm"}, {"old xterm", "xterm"}, {"VT220", "vt220"},        {"rxvt", "rxvt"},
     {"linux", "linux"}, {"PuTTY", "xterm"},     {"tmux", "tmux-256color"},
 };
 
@@ -96,8 +96,8 @@ TEST(CursesTerminalKeysTest, TypedCharactersArriveAsTheirCp437Bytes) {
     std::string key;
   };
   const Typed cases[] = {
-      {{"ansi", "C.UTF-8"}, "\x82", "\x82"},           // e acute
-      {{"ansi", "C.UTF-8"}, "\xC9", "\xC9"},           // a box corner
+      {{"ansi", "C.UTF-8"}, "\x82", "\x82"},  // e acute
+      {{"ansi", "C.UTF-8"}, "\xC9", "\xC9"},  // a box corner
       {{"ansi", "C.UTF-8"}, "A", "A"},
       {{"ansi", "C.UTF-8"}, "\x1b[A", std::string{'\0', 72}},
       {{"xterm", "C.UTF-8"}, "\xC3\xA9", "\x82"},

@@ -36,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"letter", Char('q'), "q"}, KeyCase{"upper", Char('Q'), "Q"},
         KeyCase{"digit", Char('7'), "7"}, KeyCase{"blank", Char(' '), " "},
         KeyCase{"tilde", Char('~'), "~"}, KeyCase{"carriage return", Char(13), "\r"},
-        KeyCase{"line feed is Enter", Char(10), "\r"},
-        KeyCase{"KEY_ENTER", Fn(KEY_ENTER), "\r"},
+        KeyCase{"line feed is Enter", Char(10), "\r"}, KeyCase{"KEY_ENTER", Fn(KEY_ENTER), "\r"},
         KeyCase{"DEL byte is Backspace", Char(127), "\b"},
         KeyCase{"Ctrl+H is Backspace", Char(8), "\b"},
         KeyCase{"KEY_BACKSPACE", Fn(KEY_BACKSPACE), "\b"}, KeyCase{"Tab", Char(9), "\t"},
@@ -57,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PgUp", Fn(KEY_PPAGE), Ext(73)}, KeyCase{"PgDn", Fn(KEY_NPAGE), Ext(81)},
         KeyCase{"Ins", Fn(KEY_IC), Ext(82)}, KeyCase{"Del", Fn(KEY_DC), Ext(83)},
         KeyCase{"keypad Home", Fn(KEY_A1), Ext(71)}, KeyCase{"keypad PgDn", Fn(KEY_C3), Ext(81)},
-        KeyCase{"keypad centre", Fn(KEY_B2), ""},
-        KeyCase{"Shift+Left", Fn(KEY_SLEFT), Ext(75)}, KeyCase{"Shift+Tab", Fn(KEY_BTAB), Ext(15)},
+        KeyCase{"keypad centre", Fn(KEY_B2), ""}, KeyCase{"Shift+Left", Fn(KEY_SLEFT), Ext(75)},
+        KeyCase{"Shift+Tab", Fn(KEY_BTAB), Ext(15)},
         // Function keys with and without Shift, Ctrl and Alt.
         KeyCase{"F1", Fn(KEY_F(1)), Ext(59)}, KeyCase{"F10", Fn(KEY_F(10)), Ext(68)},
         KeyCase{"F11", Fn(KEY_F(11)), Ext(133)}, KeyCase{"F12", Fn(KEY_F(12)), Ext(134)},
@@ -82,12 +81,12 @@ TEST(CursesKeyTest, ModifiedCodesThatAreNotDefinedMatchNothing) {
 
 TEST(EscapeSequenceTest, SequencesCursesDidNotKnowGiveTheirKeys) {
   const std::pair<std::string_view, int> cases[] = {
-      {"[A", 72},    {"OA", 72},    {"[B", 80},    {"[C", 77},    {"OD", 75},
-      {"[H", 71},    {"OH", 71},    {"[1~", 71},   {"[7~", 71},   {"[F", 79},
-      {"OF", 79},    {"[4~", 79},   {"[8~", 79},   {"[2~", 82},   {"[3~", 83},
-      {"[5~", 73},   {"[6~", 81},   {"OP", 59},    {"OS", 62},    {"[11~", 59},
-      {"[14~", 62},  {"[15~", 63},  {"[17~", 64},  {"[21~", 68},  {"[23~", 133},
-      {"[24~", 134}, {"[Z", 15},    {"[1;5D", 115}, {"[1;5C", 116}, {"[1;5H", 119},
+      {"[A", 72},     {"OA", 72},     {"[B", 80},     {"[C", 77},     {"OD", 75},
+      {"[H", 71},     {"OH", 71},     {"[1~", 71},    {"[7~", 71},    {"[F", 79},
+      {"OF", 79},     {"[4~", 79},    {"[8~", 79},    {"[2~", 82},    {"[3~", 83},
+      {"[5~", 73},    {"[6~", 81},    {"OP", 59},     {"OS", 62},     {"[11~", 59},
+      {"[14~", 62},   {"[15~", 63},   {"[17~", 64},   {"[21~", 68},   {"[23~", 133},
+      {"[24~", 134},  {"[Z", 15},     {"[1;5D", 115}, {"[1;5C", 116}, {"[1;5H", 119},
       {"[1;5F", 117}, {"[5;5~", 132}, {"[6;5~", 118},
   };
   for (const auto& [sequence, scan] : cases) {
@@ -101,8 +100,8 @@ TEST(EscapeSequenceTest, SequencesCursesDidNotKnowGiveTheirKeys) {
 
 TEST(AltKeyTest, LettersAndDigitsGiveTheirScanCodes) {
   const std::pair<char32_t, int> cases[] = {
-      {'q', 16}, {'Q', 16}, {'p', 25}, {'a', 30}, {'l', 38}, {'z', 44},
-      {'m', 50}, {'1', 120}, {'9', 128}, {'0', 129},
+      {'q', 16}, {'Q', 16}, {'p', 25},  {'a', 30},  {'l', 38},
+      {'z', 44}, {'m', 50}, {'1', 120}, {'9', 128}, {'0', 129},
   };
   for (const auto& [c, scan] : cases) {
     EXPECT_EQ(TranslateAltKey(c), Ext(scan)) << static_cast<char>(c);

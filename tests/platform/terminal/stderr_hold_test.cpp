@@ -41,8 +41,7 @@ class StderrHoldTest : public ::testing::Test {
     return text;
   }
   static void WriteToFd2(const std::string& text) {
-    ASSERT_EQ(write(STDERR_FILENO, text.data(), text.size()),
-              static_cast<ssize_t>(text.size()));
+    ASSERT_EQ(write(STDERR_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
  private:

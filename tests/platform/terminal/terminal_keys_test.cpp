@@ -50,17 +50,17 @@ TEST(TerminalKeysTest, WholeSequencesWithoutADosCodeGiveNothing) {
   // The old keyboard had no code for these; they must be swallowed whole, not
   // leave letters behind.
   for (std::string_view bytes : {
-           "\x1b[1;5A",   // Ctrl+Up
-           "\x1b[1;3D",   // Alt+Left
-           "\x1b[2;5~",   // Ctrl+Ins
-           "\x1b[1;6P",   // Ctrl+Shift+F1
-           "\x1b[1;9A",   // Meta+Up
-           "\x1b[[F",     // beyond the Linux console's F5
-           "\x1b[16~",    // a gap in the numbering
-           "\x1b[25~",    // F13
-           "\x1b[200~",   // start of a paste
-           "\x1b[P",      // a letter that is a key only with a modifier
-           "\x1bOx",      // keypad 8 in application mode
+           "\x1b[1;5A",  // Ctrl+Up
+           "\x1b[1;3D",  // Alt+Left
+           "\x1b[2;5~",  // Ctrl+Ins
+           "\x1b[1;6P",  // Ctrl+Shift+F1
+           "\x1b[1;9A",  // Meta+Up
+           "\x1b[[F",    // beyond the Linux console's F5
+           "\x1b[16~",   // a gap in the numbering
+           "\x1b[25~",   // F13
+           "\x1b[200~",  // start of a paste
+           "\x1b[P",     // a letter that is a key only with a modifier
+           "\x1bOx",     // keypad 8 in application mode
        }) {
     EXPECT_EQ(Decode(bytes), "") << bytes.substr(1);
   }
@@ -69,10 +69,10 @@ TEST(TerminalKeysTest, WholeSequencesWithoutADosCodeGiveNothing) {
 TEST(TerminalKeysTest, BytesThatCannotContinueASequenceAreNotTakenIntoIt) {
   // The byte that breaks the sequence is left for the next key.
   const std::pair<std::string_view, SequenceProgress> cases[] = {
-      {"[", SequenceProgress::kIncomplete},    {"O", SequenceProgress::kIncomplete},
-      {"[[", SequenceProgress::kIncomplete},   {"[1;5", SequenceProgress::kIncomplete},
-      {"O5", SequenceProgress::kIncomplete},   {"[1\x01", SequenceProgress::kMalformed},
-      {"[[1", SequenceProgress::kMalformed},   {"O\r", SequenceProgress::kMalformed},
+      {"[", SequenceProgress::kIncomplete},     {"O", SequenceProgress::kIncomplete},
+      {"[[", SequenceProgress::kIncomplete},    {"[1;5", SequenceProgress::kIncomplete},
+      {"O5", SequenceProgress::kIncomplete},    {"[1\x01", SequenceProgress::kMalformed},
+      {"[[1", SequenceProgress::kMalformed},    {"O\r", SequenceProgress::kMalformed},
       {"O5\x7f", SequenceProgress::kMalformed}, {"x", SequenceProgress::kMalformed},
   };
   for (const auto& [sequence, progress] : cases) {
