@@ -29,7 +29,6 @@
 #include "platform/signals.h"
 #include "platform/speaker.h"
 #include "platform/terminal/terminal.h"
-#include "platform/terminal/usable_terminal.h"
 #include "reports/write_bulletin.h"
 #include "shell/command_line.h"
 #include "shell/error_trap.h"

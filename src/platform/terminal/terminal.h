@@ -29,4 +29,8 @@ std::unique_ptr<Terminal> StartTerminal(std::string& why);
 // from a signal handler; known before it starts.
 const char* TerminalEmergencyReset();
 
+// Whether this process has a terminal for the interactive program: standard
+// input and output on one, and TERM naming one (not empty, not "dumb").
+bool HasUsableTerminal();
+
 }  // namespace trov

@@ -1,5 +1,7 @@
 #include "platform/terminal/usable_terminal.h"
 
+#include "platform/terminal/terminal.h"
+
 #include <unistd.h>
 
 #include <cstdlib>

@@ -7,7 +7,6 @@ namespace trov {
 // (not empty, not "dumb"). `term` may be null, as getenv gives it.
 bool IsUsableTerminal(bool input_is_terminal, bool output_is_terminal, const char* term);
 
-// The same for this process.
-bool HasUsableTerminal();
+// The same for this process: HasUsableTerminal, in platform/terminal/terminal.h.
 
 }  // namespace trov
