@@ -10,12 +10,17 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/trov-e2e.XXXXXX")
 game=$work/game
 mkdir -p "$game"
-# A server of its own, whose socket goes away with the temporary directory.
-socket=$work/tmux.sock
+# A server of its own (one for each start of the program), whose socket goes
+# away with the temporary directory.
+socket=$work/tmux.0.sock
+starts=0
 failures=0
 
 cleanup() {
-  tmux -S "$socket" kill-server 2> /dev/null
+  local server
+  for server in "$work"/tmux.*.sock; do
+    [[ -S $server ]] && tmux -S "$server" kill-server 2> /dev/null
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,6 +72,10 @@ stty -g > '$work/stty.after'
 printf 'e2e-shell\$ '
 exec sleep 600
 EOF
+  # A server of its own for each start: a new session on the socket of a
+  # server a test has just killed may meet it still going down, and die with it.
+  starts=$((starts + 1))
+  socket=$work/tmux.$starts.sock
   tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 "sh '$work/run.sh'" < /dev/null
 }
 
