@@ -230,17 +230,23 @@ int HeldFolders::Folder(const std::string& path, int& fd) {
   return Walk(*root, names, names.size(), fd);
 }
 
-int HeldFolders::HeldAt(const std::string& path) {
+int HeldFolders::HeldAt(const std::string& path, struct stat* status) {
   std::vector<std::string> names;
   Root* root = RootOf(path, names);
-  if (names.empty()) return root->fd;
+  if (names.empty()) {
+    if (root->fd < 0 || (status && ::fstat(root->fd, status) != 0)) return -1;
+    return root->fd;
+  }
   std::string key = std::to_string(root - roots_.data());
   for (const std::string& name : names) key += "/" + name;
   auto it = held_.find(key);
   if (it == held_.end()) return -1;
   // One removed meanwhile is no folder to work in: its name is walked again.
   struct stat st {};
-  if (::fstat(it->second.fd, &st) == 0 && st.st_nlink > 0) return it->second.fd;
+  if (::fstat(it->second.fd, &st) == 0 && st.st_nlink > 0) {
+    if (status) *status = st;
+    return it->second.fd;
+  }
   Forget(key, it);
   return -1;
 }

@@ -46,8 +46,9 @@ class HeldFolders {
   // The folder a path names, a final link followed by the rule; held.
   int Folder(const std::string& path, int& fd);
   // The descriptor of the folder `path` names when it is held already, else -1:
-  // what stands under its name then is no longer asked.
-  int HeldAt(const std::string& path);
+  // what stands under its name then is no longer asked. `status`, when given,
+  // gets the folder's status from the same look.
+  int HeldAt(const std::string& path, struct stat* status = nullptr);
   // Drops what is held at `path` and below: the program renamed or removed it.
   void Forget(const std::string& path);
 

@@ -212,8 +212,7 @@ FileStatus StatusFrom(const struct stat& st) {
 int PosixFiles::StatusOf(const std::string& path, bool follow_links, FileStatus& status) {
   struct stat st {};
   // A folder once walked to is the one its name stands for.
-  if (int held = held_.HeldAt(path); held >= 0) {
-    if (::fstat(held, &st) != 0) return -1;
+  if (held_.HeldAt(path, &st) >= 0) {
     status = StatusFrom(st);
     return 0;
   }
