@@ -9,22 +9,12 @@
 # entry is worked as by number, with the folder's group.
 source "$(dirname "$0")/lib.sh"
 
-[[ $(id -u) == 0 ]] || { echo "SKIP: making accounts needs root"; exit 0; }
-demo=$(dirname "$TROVUTIL")/trovdemo
-[[ -x $demo ]] || { echo "SKIP: no trovdemo beside trovutil"; exit 0; }
-
+need_root_and_demo
 tag=$$
 account=trovown$tag
 extra_group=trovextra$tag
-remove_accounts() {
-  userdel "$account" 2> /dev/null
-  groupdel "$account" 2> /dev/null
-  groupdel "$extra_group" 2> /dev/null
-  cleanup
-}
-trap remove_accounts EXIT
-groupadd "$extra_group" || fail "groupadd"
-useradd -M -U -G "$extra_group" -s /usr/sbin/nologin "$account" || fail "useradd"
+throwaway_group "$extra_group"
+throwaway_user "$account" -U -G "$extra_group"
 uid=$(id -u "$account")
 gid=$(id -g "$account")
 extra_gid=$(getent group "$extra_group" | cut -d: -f3)

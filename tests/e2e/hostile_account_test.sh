@@ -9,32 +9,15 @@
 E2E_TIMEOUT=${E2E_TIMEOUT:-40}
 source "$(dirname "$0")/lib.sh"
 
-[[ $(id -u) == 0 ]] || { echo "SKIP: making accounts needs root"; exit 0; }
-demo=$(dirname "$TROVUTIL")/trovdemo
-[[ -x $demo ]] || { echo "SKIP: no trovdemo beside trovutil"; exit 0; }
-
+need_root_and_demo
 tag=$$
 group=trovhg$tag
 door=trovhd$tag
 sysop=trovhs$tag
 swapper=
-remove_accounts() {
-  [[ -n $swapper ]] && kill "$swapper" 2> /dev/null
-  tmux -S "$socket" kill-server 2> /dev/null
-  # No process of theirs may outlive the test, or the accounts stay.
-  pkill -KILL -u "$sysop" 2> /dev/null
-  pkill -KILL -u "$door" 2> /dev/null
-  for _ in 1 2 3 4 5; do pgrep -u "$sysop,$door" > /dev/null || break; sleep 0.2; done
-  userdel "$sysop" 2> /dev/null
-  userdel "$door" 2> /dev/null
-  groupdel "$sysop" 2> /dev/null
-  groupdel "$group" 2> /dev/null
-  cleanup
-}
-trap remove_accounts EXIT
-groupadd "$group" || fail "groupadd"
-useradd -M -N -g "$group" -s /usr/sbin/nologin "$door" || fail "useradd door"
-useradd -M -U -G "$group" -s /usr/sbin/nologin "$sysop" || fail "useradd sysop"
+throwaway_group "$group"
+throwaway_user "$door" -N -g "$group"
+throwaway_user "$sysop" -U -G "$group"
 
 chmod 0711 "$work"
 mkdir "$work/door" && chown "$door" "$work/door"

@@ -16,12 +16,43 @@ socket=$work/tmux.0.sock
 starts=0
 failures=0
 
+# The throwaway accounts and groups of the tests that make them (see
+# throwaway_user), removed with everything of theirs when the test ends.
+throwaway_users=()
+throwaway_groups=()
+
 cleanup() {
-  local server
+  local server name
   for server in "$work"/tmux.*.sock; do
     [[ -S $server ]] && tmux -S "$server" kill-server 2> /dev/null
   done
+  # No process of theirs may outlive the test, or the accounts stay.
+  for name in "${throwaway_users[@]}"; do pkill -KILL -u "$name" 2> /dev/null; done
+  for name in "${throwaway_users[@]}"; do
+    for _ in 1 2 3 4 5; do pgrep -u "$name" > /dev/null || break; sleep 0.2; done
+    userdel "$name" 2> /dev/null
+    groupdel "$name" 2> /dev/null  # its own group, where useradd -U made one
+  done
+  for name in "${throwaway_groups[@]}"; do groupdel "$name" 2> /dev/null; done
   rm -rf "$work"
+}
+
+# For the tests that make accounts: root, and trovdemo beside trovutil ($demo);
+# without them the test is skipped.
+need_root_and_demo() {
+  [[ $(id -u) == 0 ]] || { echo "SKIP: making accounts needs root"; exit 0; }
+  demo=$(dirname "$TROVUTIL")/trovdemo
+  [[ -x $demo ]] || { echo "SKIP: no trovdemo beside trovutil"; exit 0; }
+}
+
+# throwaway_group NAME / throwaway_user NAME [useradd options]: made for this
+# test (no home, no login) and removed when it ends.
+throwaway_group() { groupadd "$1" && throwaway_groups+=("$1") || fail "groupadd $1"; }
+throwaway_user() {
+  local name=$1
+  shift
+  useradd -M -s /usr/sbin/nologin "$@" "$name" && throwaway_users+=("$name") ||
+    fail "useradd $name"
 }
 trap cleanup EXIT
 

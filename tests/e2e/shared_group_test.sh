@@ -11,25 +11,14 @@
 # can write.
 source "$(dirname "$0")/lib.sh"
 
-[[ $(id -u) == 0 ]] || { echo "SKIP: making accounts needs root"; exit 0; }
-demo=$(dirname "$TROVUTIL")/trovdemo
-[[ -x $demo ]] || { echo "SKIP: no trovdemo beside trovutil"; exit 0; }
-
+need_root_and_demo
 tag=$$
 group=trovg$tag
 game_account=trovgame$tag
 sysop_account=trovsysop$tag
-remove_accounts() {
-  userdel "$sysop_account" 2> /dev/null
-  userdel "$game_account" 2> /dev/null
-  groupdel "$sysop_account" 2> /dev/null
-  groupdel "$group" 2> /dev/null
-  cleanup
-}
-trap remove_accounts EXIT
-groupadd "$group" || fail "groupadd"
-useradd -M -N -g "$group" -s /usr/sbin/nologin "$game_account" || fail "useradd game"
-useradd -M -U -G "$group" -s /usr/sbin/nologin "$sysop_account" || fail "useradd sysop"
+throwaway_group "$group"
+throwaway_user "$game_account" -N -g "$group"
+throwaway_user "$sysop_account" -U -G "$group"
 
 "$demo" "$game" > /dev/null || fail "trovdemo could not make the demo directory"
 chmod 0711 "$work"
