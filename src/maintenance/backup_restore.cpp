@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "data/mail_files.h"
 #include "data/restore_marker.h"
 #include "data/user_record.h"
+#include "maintenance/backup_manifest.h"
 #include "maintenance/purge_backup.h"
 #include "maintenance/purge_plan.h"
 #include "platform/failure.h"
@@ -49,6 +51,35 @@ struct RestoredFile {
   std::string to;
 };
 
+// Memory files first; the files that point at others go in after them: the
+// letters' text before the index, and the user log last.
+void PutInRestoreOrder(std::vector<RestoredFile>& restored) {
+  auto rank = [](const std::string& name) {
+    if (name.rfind("TrovData\\", 0) == 0) return 0;
+    if (SameNameIgnoringCase(name, kUserLogName)) return 3;
+    if (SameNameIgnoringCase(name, kMailIndexName)) return 2;
+    return 1;
+  };
+  std::stable_sort(
+      restored.begin(), restored.end(),
+      [&](const RestoredFile& a, const RestoredFile& b) { return rank(a.to) < rank(b.to); });
+}
+
+// The manifest of a backup, none for one made before there were manifests,
+// or a fault saying why it cannot be read.
+std::optional<BackupManifest> ManifestOf(Files& files, const std::string& stamp,
+                                         std::string& fault) {
+  std::vector<std::string> found = FilesMatching(files, InBackups(stamp), {kBackupManifestName});
+  if (found.empty()) return std::nullopt;
+  constexpr std::int64_t kMaxManifestBytes = 8 << 20;
+  std::optional<std::string> text =
+      ReadFileIfAny(files, InBackups(stamp) + "\\" + found.front(), kMaxManifestBytes);
+  if (!text) return std::nullopt;
+  std::optional<BackupManifest> manifest = DecodeManifest(*text, fault);
+  if (!manifest) fault = "has a manifest this program did not write (" + fault + ")";
+  return manifest;
+}
+
 // Memory files last a flat folder of their own in older backups.
 std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) {
   std::string folder = InBackups(stamp);
@@ -56,6 +87,7 @@ std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) 
   bool has_memory_folder = files.FolderExists(memory);
   std::vector<RestoredFile> memory_files, others;
   for (const std::string& name : FilesMatching(files, folder, {"*.*", "*"})) {
+    if (SameNameIgnoringCase(name, kBackupManifestName)) continue;
     bool legacy_memory = !has_memory_folder && MatchesDosPattern("Game*.dat", name);
     (legacy_memory ? memory_files : others)
         .push_back({folder + "\\" + name, legacy_memory ? "TrovData\\" + name : name});
@@ -63,18 +95,42 @@ std::vector<RestoredFile> FilesOfBackup(Files& files, const std::string& stamp) 
   for (const std::string& name : FilesMatching(files, memory, {"*.*", "*"})) {
     memory_files.push_back({memory + "\\" + name, "TrovData\\" + name});
   }
-  // The files that point at others go in after them: the letters' text before
-  // the index, and the user log last.
-  auto rank = [](const std::string& name) {
-    if (SameNameIgnoringCase(name, kUserLogName)) return 3;
-    if (SameNameIgnoringCase(name, kMailIndexName)) return 2;
-    return 1;
-  };
-  std::stable_sort(others.begin(), others.end(), [&](const RestoredFile& a, const RestoredFile& b) {
-    return rank(a.to) < rank(b.to);
-  });
   memory_files.insert(memory_files.end(), others.begin(), others.end());
+  PutInRestoreOrder(memory_files);
   return memory_files;
+}
+
+// The files a backup with a manifest holds, or a fault naming the first one
+// the manifest names and the folder lacks.
+std::vector<RestoredFile> FilesOfManifest(Files& files, const std::string& stamp,
+                                          const BackupManifest& manifest, std::string& fault) {
+  std::string folder = InBackups(stamp);
+  std::vector<RestoredFile> restored;
+  for (const ManifestEntry& entry : manifest.files) {
+    if (entry.change == BackupChange::kAbsent) continue;
+    bool memory = entry.name.find('\\') != std::string::npos;
+    std::string in_folder = memory ? folder + "\\" + kBackupMemoryFolder : folder;
+    std::string name = memory ? entry.name.substr(entry.name.find('\\') + 1) : entry.name;
+    std::vector<std::string> found = FilesMatching(files, in_folder, {name});
+    if (found.empty()) {
+      fault = "holds no " + entry.name + ", which its manifest names";
+      return {};
+    }
+    restored.push_back({in_folder + "\\" + found.front(), entry.name});
+  }
+  PutInRestoreOrder(restored);
+  return restored;
+}
+
+// The files the manifest says were not there, now present.
+std::vector<std::string> FilesThatWereAbsent(Files& files, const BackupManifest& manifest) {
+  std::vector<std::string> extra;
+  for (const ManifestEntry& entry : manifest.files) {
+    if (entry.change != BackupChange::kAbsent) continue;
+    std::vector<std::string> found = FilesMatching(files, "", {entry.name});
+    extra.insert(extra.end(), found.begin(), found.end());
+  }
+  return extra;
 }
 
 // The files that every backup would hold had they been there, now present
@@ -131,6 +187,41 @@ void CheckBackupHoldsOnlyFiles(Files& files, const std::string& dos_folder, bool
   }
 }
 
+// The bytes of the files a backup folder and its TrovData hold.
+std::int64_t BackupBytes(Files& files, const std::string& stamp) {
+  HostFiles& host = files.host();
+  std::int64_t bytes = 0;
+  for (const std::string& dos_folder :
+       {InBackups(stamp), InBackups(stamp) + "\\" + kBackupMemoryFolder}) {
+    if (!files.FolderExists(dos_folder)) continue;
+    const std::string path = files.HostPath(dos_folder);
+    std::vector<DirectoryEntry> entries;
+    if (host.List(path, entries) != 0) continue;
+    for (const DirectoryEntry& entry : entries) {
+      FileStatus status;
+      if (entry.is_regular && host.StatusOf(path + "/" + entry.name, false, status) == 0) {
+        bytes += status.size;
+      }
+    }
+  }
+  return bytes;
+}
+
+// "930 bytes", "9.4 kB", "135.2 MB": short enough for the line to fit a screen.
+std::string BytesText(std::int64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  const char* units[] = {"kB", "MB", "GB", "TB"};
+  double size = static_cast<double>(bytes) / 1000;
+  int unit = 0;
+  while (size >= 999.95 && unit < 3) {
+    size /= 1000;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", size, units[unit]);
+  return text;
+}
+
 }  // namespace
 
 int ListBackups(Context& cx) {
@@ -150,7 +241,13 @@ int ListBackups(Context& cx) {
                              [](const UserRecord& r) { return r.Status == 1; });
       players = std::to_string(n) + (n == 1 ? " player" : " players");
     }
-    ReportLine(cx, "  " + stamp + "  " + StampDate(stamp) + "  " + players);
+    std::string fault;
+    std::optional<BackupManifest> manifest = ManifestOf(files, stamp, fault);
+    std::string deleted = manifest        ? std::to_string(manifest->players_deleted) + " deleted"
+                          : fault.empty() ? std::string("no manifest")
+                                          : std::string("bad manifest");
+    ReportLine(cx, "  " + stamp + "  " + StampDate(stamp) + "  " + players + "  " +
+                       BytesText(BackupBytes(files, stamp)) + "  " + deleted);
   }
   return 0;
 }
@@ -183,13 +280,25 @@ int RestoreBackup(Context& cx, const std::string& stamp) {
                             lost + ", which go together, so it is not whole; nothing was restored");
     return kExitFailure;
   }
-  std::vector<RestoredFile> restored = FilesOfBackup(files, stamp);
+  std::string fault;
+  std::optional<BackupManifest> manifest = ManifestOf(files, stamp, fault);
+  bool changes_only = manifest && manifest->holds == BackupHolds::kChanged;
+  std::vector<RestoredFile> restored =
+      changes_only ? FilesOfManifest(files, stamp, *manifest, fault) : FilesOfBackup(files, stamp);
+  if (!fault.empty()) {
+    cx.machine.notices.Note("trovutil: TrovBackup/" + stamp + " " + fault +
+                            ", so it is not whole; nothing was restored");
+    return kExitFailure;
+  }
   // Whatever a restore may overwrite or remove is in this one.
   std::string undo = MakeBackup(files, cx.machine.clock, BackupScope::kEveryDat);
   // Copies a stopped run left behind take room and nothing else.
   RemoveLeftFreshFiles(files, "");
   RemoveLeftFreshFiles(files, "TrovData");
-  std::vector<std::string> extra = FilesAfterTheBackup(files, restored);
+  // A backup of what a run changed leaves the rest of the game alone; one of
+  // the whole game takes away what came after it.
+  std::vector<std::string> extra =
+      changes_only ? FilesThatWereAbsent(files, *manifest) : FilesAfterTheBackup(files, restored);
   if (!restored.empty() && !files.FolderExists("TrovData")) {
     bool needs_memory_folder =
         std::any_of(restored.begin(), restored.end(),

@@ -1,12 +1,19 @@
 #include "maintenance/purge_backup.h"
 
 #include <algorithm>
+#include <cctype>
+#include <unordered_set>
 #include <vector>
 
+#include "data/mail_files.h"
+#include "data/memory_file.h"
 #include "data/user_record.h"
+#include "maintenance/backup_manifest.h"
 #include "platform/failure.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/folder_files.h"
+#include "platform/files/whole_file.h"
 
 namespace trov {
 namespace {
@@ -20,6 +27,17 @@ std::string InBackups(std::string_view name) {
 bool IsDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string LowerCase(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// "Game12.dat": the name in TrovData without the folder.
+std::string NameOfMemoryFile(std::int64_t player) {
+  std::string name = MemoryFileName(player, MemoryNameForm::kZap);
+  return name.substr(name.find('\\') + 1);
 }
 
 bool IsUnfinished(std::string_view name) {
@@ -50,14 +68,17 @@ std::vector<std::string_view> BackupPatterns(BackupScope scope) {
   return patterns;
 }
 
-std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
-  // A file the sysop keeps elsewhere through a link is rewritten through it,
-  // so the backup holds what the link leads to.
-  std::vector<std::string> game_files =
-      FilesMatching(files, "", BackupPatterns(scope), LinkedFiles::kIncluded);
-  std::vector<std::string> memory_files =
-      FilesMatching(files, "TrovData", {"Game*.dat"}, LinkedFiles::kIncluded);
+namespace {
 
+// What a backup is to hold: files of the game's folder and of TrovData, as
+// the host spells them, and the manifest that names them.
+struct BackupContents {
+  std::vector<std::string> game_files;
+  std::vector<std::string> memory_files;
+  BackupManifest manifest;
+};
+
+std::string WriteBackup(Files& files, Clock& clock, const BackupContents& contents) {
   if (!files.FolderExists(kBackupFolder)) files.MakeFolder(kBackupFolder);
   std::string base = BackupStamp(clock.Date(), clock.Time());
   std::string stamp = base;
@@ -69,14 +90,15 @@ std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
   try {
     // The work name alone keeps a half-made backup from counting, so the
     // copies go under their final names and are flushed all at once.
-    CopyFilesIntoNewFolder(files, "", game_files, work);
+    CopyFilesIntoNewFolder(files, "", contents.game_files, work);
     std::vector<std::string> made = {work};
-    if (!memory_files.empty()) {
+    if (!contents.memory_files.empty()) {
       std::string memory_folder = work + "\\" + kBackupMemoryFolder;
       files.MakeFolder(memory_folder);
-      CopyFilesIntoNewFolder(files, "TrovData", memory_files, memory_folder);
+      CopyFilesIntoNewFolder(files, "TrovData", contents.memory_files, memory_folder);
       made.insert(made.begin(), memory_folder);
     }
+    ReplaceFileWhole(files, work + "\\" + kBackupManifestName, EncodeManifest(contents.manifest));
     FlushNewFolders(files, made);
     RenameFolder(files, work, InBackups(stamp));
     SyncFolder(files, kBackupFolder);
@@ -89,6 +111,72 @@ std::string MakeBackup(Files& files, Clock& clock, BackupScope scope) {
     throw;
   }
   return stamp;
+}
+
+void AddToManifest(BackupContents& contents, BackupChange change) {
+  for (const std::string& name : contents.game_files) {
+    contents.manifest.files.push_back({change, name});
+  }
+  for (const std::string& name : contents.memory_files) {
+    contents.manifest.files.push_back({change, "TrovData\\" + name});
+  }
+}
+
+}  // namespace
+
+std::string MakeBackup(Files& files, Clock& clock, BackupScope scope, std::int64_t players_deleted,
+                       bool deletes_all) {
+  // A file the sysop keeps elsewhere through a link is rewritten through it,
+  // so the backup holds what the link leads to.
+  BackupContents contents;
+  contents.game_files = FilesMatching(files, "", BackupPatterns(scope), LinkedFiles::kIncluded);
+  contents.memory_files = FilesMatching(files, "TrovData", {"Game*.dat"}, LinkedFiles::kIncluded);
+  contents.manifest.holds = BackupHolds::kWhole;
+  contents.manifest.players_deleted = players_deleted;
+  AddToManifest(contents, deletes_all ? BackupChange::kDeleted : BackupChange::kRewritten);
+  return WriteBackup(files, clock, contents);
+}
+
+std::string MakeBackup(Files& files, Clock& clock, const PurgeChanges& changes) {
+  BackupContents contents;
+  contents.manifest.holds = BackupHolds::kChanged;
+  contents.manifest.players_deleted = changes.players_deleted;
+  std::vector<std::string> rewritten =
+      FilesMatching(files, "", {kUserLogName, "Mail*.dat"}, LinkedFiles::kIncluded);
+  for (std::string_view name : {std::string_view(kUserLogName), std::string_view(kMailIndexName),
+                                std::string_view(kMailTextName)}) {
+    bool there = std::any_of(rewritten.begin(), rewritten.end(), [&](const std::string& file) {
+      return SameNameIgnoringCase(file, name);
+    });
+    if (!there) contents.manifest.files.push_back({BackupChange::kAbsent, std::string(name)});
+  }
+  for (const std::string& name : rewritten) {
+    contents.manifest.files.push_back({BackupChange::kRewritten, name});
+  }
+  std::vector<std::string> work_files =
+      FilesMatching(files, "", {"Patch*.dat", "Junk*.*"}, LinkedFiles::kIncluded);
+  for (const std::string& name : work_files) {
+    contents.manifest.files.push_back({BackupChange::kDeleted, name});
+  }
+  contents.game_files = rewritten;
+  contents.game_files.insert(contents.game_files.end(), work_files.begin(), work_files.end());
+
+  // One listing of TrovData finds every memory file that goes, however spelt.
+  if (!changes.memory_of.empty() || !changes.memory_files.empty()) {
+    std::unordered_set<std::string> doomed;
+    for (std::int64_t player : changes.memory_of) {
+      doomed.insert(LowerCase(NameOfMemoryFile(player)));
+    }
+    for (const std::string& name : changes.memory_files) doomed.insert(LowerCase(name));
+    for (const std::string& name :
+         FilesMatching(files, "TrovData", {"Game*.dat"}, LinkedFiles::kIncluded)) {
+      if (doomed.contains(LowerCase(name))) {
+        contents.memory_files.push_back(name);
+        contents.manifest.files.push_back({BackupChange::kDeleted, "TrovData\\" + name});
+      }
+    }
+  }
+  return WriteBackup(files, clock, contents);
 }
 
 void RemoveBackupFolder(Files& files, const std::string& dos_folder) {
@@ -118,9 +206,16 @@ void PruneBackups(Files& files, Notices& notices, const std::string& made_now) {
   }
 }
 
-bool PurgeBackup::MakeOnce(BackupScope scope) {
+bool PurgeBackup::MakeOnce(BackupScope scope, std::int64_t players_deleted) {
   if (made()) return false;
-  stamp_ = MakeBackup(files_, clock_, scope);
+  stamp_ = MakeBackup(files_, clock_, scope, players_deleted, true);
+  PruneBackups(files_, notices_, stamp_);
+  return true;
+}
+
+bool PurgeBackup::MakeOnce(const PurgeChanges& changes) {
+  if (made()) return false;
+  stamp_ = MakeBackup(files_, clock_, changes);
   PruneBackups(files_, notices_, stamp_);
   return true;
 }

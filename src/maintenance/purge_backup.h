@@ -1,9 +1,11 @@
 #pragma once
 // Before a purge or a restore writes anything, the files it may delete or
-// rewrite are copied into TrovBackup\yyyymmdd-hhmmss; the seven newest such
-// folders are kept. A folder is filled under a work name and renamed when
-// whole, so a folder with a stamp for its name is always a complete backup.
+// rewrite are copied into TrovBackup\yyyymmdd-hhmmss, with a manifest of them
+// (backup_manifest.h); the seven newest such folders are kept. A folder is
+// filled under a work name and renamed when whole, so a folder with a stamp
+// for its name is always a complete backup.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,23 @@ enum class BackupScope {
 // backup holds at least those of kPlayerFiles, with TrovData\Game*.dat.
 std::vector<std::string_view> BackupPatterns(BackupScope scope);
 
-// Makes a new backup folder and returns its stamp. Memory files go into its
-// own TrovData folder.
-std::string MakeBackup(Files& files, Clock& clock, BackupScope scope);
+// What a purge that leaves players is about to change, so that its backup
+// holds just that: the user log and the mail files, which it may rewrite, the
+// work files it deletes and the memory files named here.
+struct PurgeChanges {
+  std::vector<std::int64_t> memory_of;    // the players whose memory files go
+  std::vector<std::string> memory_files;  // other TrovData files that go, as spelt there
+  std::int64_t players_deleted = 0;
+};
+
+// Makes a new backup folder of every file of the scope and returns its stamp.
+// Memory files go into its own TrovData folder. `players_deleted` is for the
+// manifest, which says each file is deleted when the run deletes them all
+// (the wipe) and rewritten otherwise.
+std::string MakeBackup(Files& files, Clock& clock, BackupScope scope,
+                       std::int64_t players_deleted = 0, bool deletes_all = false);
+// A backup of what the purge changes.
+std::string MakeBackup(Files& files, Clock& clock, const PurgeChanges& changes);
 
 // Removes every backup folder but the kBackupsKept newest by name, counting
 // `made_now` among them whatever its name, and leftovers of unfinished ones.
@@ -49,8 +65,10 @@ class PurgeBackup {
  public:
   PurgeBackup(Files& files, Clock& clock, Notices& notices)
       : files_(files), clock_(clock), notices_(notices) {}
-  // True when this call made it.
-  bool MakeOnce(BackupScope scope);
+  // True when this call made it. A scope backs up the whole game for a run
+  // that deletes every player.
+  bool MakeOnce(BackupScope scope, std::int64_t players_deleted);
+  bool MakeOnce(const PurgeChanges& changes);
   bool made() const { return !stamp_.empty(); }
   // "TrovBackup/<stamp>" as the sysop types it, or empty while none is made.
   std::string folder() const;

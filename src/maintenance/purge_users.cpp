@@ -85,15 +85,28 @@ struct PurgeRun {
   std::optional<int> log_file;
 };
 
-void BackUp(PurgeRun& run, BackupScope scope) {
+// The wipe copies every file it removes; any other purge what it changes.
+void BackUp(PurgeRun& run, const PurgeChanges& changes, bool wipes) {
   ShowScreenNow(run.cx);
-  if (!run.backup.MakeOnce(scope)) return;
+  bool made = wipes ? run.backup.MakeOnce(BackupScope::kEveryDat, changes.players_deleted)
+                    : run.backup.MakeOnce(changes);
+  if (!made) return;
   run.outcome.backup_folder = run.backup.folder();
   if (run.unattended) {
     run.cx.machine.notices.Note(
         "trovutil: the game's files as they were before this purge are in " +
         run.outcome.backup_folder);
   }
+}
+
+PurgeChanges ChangesOf(const PurgePlan& plan, const std::vector<Trace>& traces) {
+  PurgeChanges changes;
+  changes.players_deleted = static_cast<std::int64_t>(plan.doomed.size());
+  for (const DoomedPlayer& player : plan.doomed) changes.memory_of.push_back(player.record);
+  for (const Trace& trace : traces) {
+    if (trace.kind == Trace::Kind::kMemoryOfFreeRecord) changes.memory_files.push_back(trace.name);
+  }
+  return changes;
 }
 
 void CloseLog(PurgeRun& run) {
@@ -185,7 +198,7 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   run.outcome.letters_before = LettersInUse(MailIndex(files));
   if (user_count < 1) {
     CloseLog(run);
-    BackUp(run, BackupScope::kEveryDat);
+    BackUp(run, PurgeChanges{}, true);
     // The players' files all go; only the work files beside them are left to mend.
     MendTraces(cx, FindTraces(files, TraceScope::kFilesOnly));
     KillAllUserData(cx, "  No Users Found .... Killing all User Data Files");
@@ -207,7 +220,7 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   }
   std::vector<Trace> traces = FindTraces(files);
   if (!plan.doomed.empty() || !traces.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
-    BackUp(run, plan.DeletesEveryPlayer() ? BackupScope::kEveryDat : BackupScope::kPlayerFiles);
+    BackUp(run, ChangesOf(plan, traces), plan.DeletesEveryPlayer());
   }
   MendTraces(cx, traces, run.log_file);
   // A second copy freed is no letter removed.

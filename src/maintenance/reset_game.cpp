@@ -60,7 +60,7 @@ int ResetGame(Context& cx, ResetSummary* summary) {
     RefuseUnusableDataFiles(files);
     CountWhatGoes(files, done);
     PurgeBackup backup(files, cx.machine.clock, cx.machine.notices);
-    backup.MakeOnce(BackupScope::kEveryDat);
+    backup.MakeOnce(BackupScope::kEveryDat, done.players);
     done.backup_folder = backup.folder();
     cx.machine.notices.Note("trovutil: the game's files as they were before this reset are in " +
                             done.backup_folder);

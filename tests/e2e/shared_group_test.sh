@@ -71,6 +71,11 @@ first_backup=$(ls "$game/TrovBackup")
 for folder in TrovBackup "TrovBackup/$first_backup" "TrovBackup/$first_backup/TrovData"; do
   is_of_group "$folder" 2770 || fail "$folder is $(stat -c '%a %U:%G' "$game/$folder")"
 done
+# The memory file of a player the first purge deleted: planted again below,
+# the next purge removes it as a trace and backs it up first.
+freed_memory=$(ls "$game/TrovBackup/$first_backup/TrovData" | head -n 1)
+[[ -n $freed_memory ]] || fail "the first purge deleted nobody, so this test proves nothing"
+cp "$game/TrovBackup/$first_backup/TrovData/$freed_memory" "$work/freed_memory"
 stray=$(find "$game/TrovBackup" -type f \( ! -perm 0660 -o ! -group "$group" \) -printf '%P %m %g\n')
 [[ -z $stray ]] || fail "backup copies not mode 660 of the group: $stray"
 
@@ -81,6 +86,9 @@ for _ in 1 2 3 4 5 6; do
 done
 [[ $(ls "$game/TrovBackup" | wc -l) == 7 ]] || fail "not seven backups: $(ls "$game/TrovBackup")"
 plant_work_file
+cp "$work/freed_memory" "$game/TrovData/$freed_memory" &&
+  chown "$game_account:$group" "$game/TrovData/$freed_memory" &&
+  chmod 0660 "$game/TrovData/$freed_memory"
 run_as game 022 nightly
 status=$?
 [[ $status == 0 ]] || fail "the game's account's purge ended with status $status: $(cat "$work/errors")"
@@ -88,12 +96,14 @@ grep -F "cannot remove" "$work/errors" && fail "the game's account could not pru
 [[ -e $game/TrovBackup/$first_backup ]] && fail "the sysop's oldest backup was not pruned"
 [[ $(ls "$game/TrovBackup" | wc -l) == 7 ]] || fail "not seven backups after the game's purge"
 
-# The game loses its mail and a memory file; the sysop restores the newest backup.
+# The game loses its mail; the sysop restores the newest backup, the game's
+# purge's, which holds the mail and the memory file it removed.
 newest=$(ls "$game/TrovBackup" | sort | tail -n 1)
-memory=$(ls "$game/TrovBackup/$newest/TrovData" | head -n 1)
-[[ -n $memory && -f $game/TrovBackup/$newest/Mail.dat ]] ||
+memory=$freed_memory
+[[ -f $game/TrovBackup/$newest/TrovData/$memory && -f $game/TrovBackup/$newest/Mail.dat ]] ||
   fail "the newest backup holds no mail or memory file, so this test proves nothing"
-rm -f "$game"/Mail*.dat "$game/TrovData/$memory"
+[[ -e $game/TrovData/$memory ]] && fail "the purge left the memory file of a deleted player"
+rm -f "$game"/Mail*.dat
 run_as sysop 077 --restore="$newest" || fail "the restore ended with $?: $(cat "$work/errors")"
 for file in MailCntl.dat Mail.dat "TrovData/$memory"; do
   [[ -f $game/$file ]] || { fail "$file was not restored"; continue; }

@@ -55,7 +55,7 @@ TEST_F(Restore, PutsBackThePurgedGameByteForByteAndCanItselfBeUndone) {
       Transcript(tm, [&] { EXPECT_EQ(RestoreBackup(tm.cx, "20261223-120000"), 0); });
   EXPECT_TRUE(GameTree(tm) == before_purge);
   ASSERT_GE(report.size(), 2u);
-  EXPECT_EQ(report[report.size() - 2], "  Restored 8 files from TrovBackup/20261223-120000");
+  EXPECT_EQ(report[report.size() - 2], "  Restored 6 files from TrovBackup/20261223-120000");
   EXPECT_EQ(report.back(), "  The files as they were before are in TrovBackup/20261224-090000");
   EXPECT_NE(std::find(report.begin(), report.end(), "  Restored TrovData\\Game2.dat"),
             report.end());
@@ -133,7 +133,7 @@ TEST_F(Restore, AnUnknownStampIsAUsageErrorThatTouchesNothing) {
   }
 }
 
-TEST_F(Restore, ListsTheBackupsNewestFirstWithTheirDatesAndPlayers) {
+TEST_F(Restore, ListsTheBackupsNewestFirstWithTheirDatesPlayersSizesAndDeletions) {
   TestMachine tm;
   EXPECT_EQ(Transcript(tm, [&] { EXPECT_EQ(ListBackups(tm.cx), 0); }),
             (std::vector<std::string>{"  No backups in TrovBackup"}));
@@ -146,9 +146,9 @@ TEST_F(Restore, ListsTheBackupsNewestFirstWithTheirDatesAndPlayers) {
   tm.WriteFile("TrovBackup/notes.txt", "the sysop's");
   EXPECT_EQ(Transcript(tm, [&] { ListBackups(tm.cx); }),
             (std::vector<std::string>{
-                "  20270115-030005  01-15-2027 03:00:05  2 players",
-                "  20261223-120000  12-23-2026 12:00:00  4 players",
-                "  20261101-000000  11-01-2026 00:00:00  no Trov.Log",
+                "  20270115-030005  01-15-2027 03:00:05  2 players  5.0 kB  1 deleted",
+                "  20261223-120000  12-23-2026 12:00:00  4 players  9.4 kB  2 deleted",
+                "  20261101-000000  11-01-2026 00:00:00  no Trov.Log  30 bytes  no manifest",
             }));
 }
 
