@@ -66,6 +66,110 @@ TEST_F(Restore, PutsBackThePurgedGameByteForByteAndCanItselfBeUndone) {
   EXPECT_TRUE(GameTree(tm) == after_purge);
 }
 
+// What the old program made: a copy of every player file and no manifest.
+void WriteWholeBackupByHand(TestMachine& tm, const std::string& stamp) {
+  for (const auto& [name, bytes] : GameTree(tm)) {
+    bool player_file = name == "Trov.Log" || name.rfind("Mail", 0) == 0 ||
+                       name.rfind("Patch", 0) == 0 || name.rfind("TrovData/Game", 0) == 0;
+    if (player_file && bytes != kFolderMark)
+      tm.WriteFile("TrovBackup/" + stamp + "/" + name, bytes);
+  }
+}
+
+TEST_F(Restore, APurgesBackupHoldsWhatItChangedAndPutsBackThatAloneLeavingTheRestOfTheGame) {
+  TestMachine tm;
+  WriteGame(tm, kGame, kLetters);
+  tm.WriteFile("Junk3.dat", "a work file");
+  FileTree before_purge = GameTree(tm);
+  Purge(tm);  // "Gone" (2) and "Away" (4) go
+  FileTree backup = BackupTree(tm, "20261223-120000");
+  std::set<std::string> held;
+  for (const auto& [name, bytes] : backup) {
+    if (bytes != kFolderMark) held.insert(name);
+  }
+  EXPECT_EQ(held, (std::set<std::string>{"Junk3.dat", "Mail.dat", "MailCntl.dat", "TROVUTIL.MAN",
+                                         "Trov.Log", "TrovData/Game2.dat", "TrovData/Game4.dat"}));
+  EXPECT_EQ(backup.at("TROVUTIL.MAN"),
+            "trovutil backup 1\r\n"
+            "holds what the run changes\r\n"
+            "players deleted 2\r\n"
+            "rewritten Mail.dat\r\n"
+            "rewritten MailCntl.dat\r\n"
+            "rewritten Trov.Log\r\n"
+            "deleted Junk3.dat\r\n"
+            "deleted TrovData\\Game2.dat\r\n"
+            "deleted TrovData\\Game4.dat\r\n");
+
+  // Since the purge a player kept played on, and the sysop added a level.
+  tm.WriteFile("TrovData/Game1.dat", "played since");
+  tm.WriteFile("TrovData/Trov9.DAT", "a new level");
+  tm.clock.Set("12-24-2026", 9 * 3600);
+  std::vector<std::string> report =
+      Transcript(tm, [&] { EXPECT_EQ(RestoreBackup(tm.cx, "20261223-120000"), 0); });
+  FileTree expected = before_purge;
+  expected["TrovData/Game1.dat"] = "played since";
+  expected["TrovData/Trov9.DAT"] = "a new level";
+  EXPECT_TRUE(GameTree(tm) == expected);
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report[report.size() - 2], "  Restored 6 files from TrovBackup/20261223-120000");
+}
+
+TEST_F(Restore, AWholeBackupWithoutAManifestPutsBackTheGameAndRemovesWhatCameAfter) {
+  TestMachine tm;
+  WriteGame(tm, kGame, kLetters);
+  tm.WriteFile("Patch2.dat", "a patch");
+  FileTree before = GameTree(tm);
+  WriteWholeBackupByHand(tm, "20261222-120000");
+  Purge(tm);
+  tm.WriteFile("TrovData/Game2.dat", "a newcomer in the freed slot");
+  tm.WriteFile("TrovData/Game1.dat", "played since");
+  tm.WriteFile("TrovData/Game9.dat", "one more newcomer");
+  tm.clock.Set("12-24-2026", 9 * 3600);
+  std::vector<std::string> report =
+      Transcript(tm, [&] { EXPECT_EQ(RestoreBackup(tm.cx, "20261222-120000"), 0); });
+  EXPECT_TRUE(GameTree(tm) == before);
+  EXPECT_NE(std::find(report.begin(), report.end(),
+                      "  Removed TrovData\\Game9.dat, which the backup does not hold"),
+            report.end());
+  EXPECT_EQ(Transcript(tm, [&] { ListBackups(tm.cx); }).back(),
+            "  20261222-120000  12-22-2026 12:00:00  4 players  "
+            "16.0 kB  no manifest");
+}
+
+TEST_F(Restore, AManifestThatNamesWhatTheBackupCannotHoldIsRefusedAndNothingChanges) {
+  const std::string head =
+      "trovutil backup 1\r\nholds what the run changes\r\nplayers deleted 2\r\n";
+  struct Case {
+    std::string manifest;
+    std::string said;
+  } cases[] = {
+      {head + "rewritten ..\\..\\etc\\passwd\r\n", "line 4: names a file no backup holds"},
+      {head + "rewritten TrovData\\..\\Trov.CFG\r\n", "line 4: names a file no backup holds"},
+      {head + "deleted /etc/shadow\r\n", "line 4: names a file no backup holds"},
+      {head + "rewritten Trov.CFG\r\n", "line 4: names a file no backup holds"},
+      {head + "moved Trov.Log\r\n", "line 4: neither rewritten, deleted nor absent"},
+      {head + "rewritten Trov.Log", "line 4: not ended"},
+      {"trovutil backup 2\r\n", "line 1: not a manifest of this program's"},
+      {"trovutil backup 1\r\nholds what the run changes\r\n", "line 3: cut short"},
+      {head + "deleted TrovData\\Game3.dat\r\n",
+       "holds no TrovData\\Game3.dat, which its manifest names"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.manifest);
+    TestMachine tm;
+    WriteGame(tm, kGame, kLetters);
+    Purge(tm);
+    tm.WriteFile("TrovBackup/20261223-120000/TROVUTIL.MAN", c.manifest);
+    FileTree tree = TreeOf(tm.dir.path());
+    tm.notices.notes.clear();
+    EXPECT_EQ(RestoreBackup(tm.cx, "20261223-120000"), 1);
+    EXPECT_EQ(TreeOf(tm.dir.path()), tree);
+    ASSERT_EQ(tm.notices.notes.size(), 1u);
+    EXPECT_NE(tm.notices.notes[0].find(c.said), std::string::npos) << tm.notices.notes[0];
+    EXPECT_NE(tm.notices.notes[0].find("nothing was restored"), std::string::npos);
+  }
+}
+
 TEST_F(Restore, FilesKeptElsewhereThroughTheSysopsLinksAreBackedUpAndPutBackThroughThem) {
   TestMachine tm;
   WriteGame(tm, kGame, kLetters);
@@ -356,10 +460,16 @@ TEST_F(Restore, CopiesAStoppedRunLeftGoAndTheRestoredFilesKeepTheRightsOfThoseTh
 // A failure at any file call of a restore leaves every file restored or as it
 // was, no work file behind, and, once anything has changed, the state before
 // the restore complete in its backup.
-TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFinishesIt) {
-  auto prepare = [](TestMachine& tm, FileTree& before_purge, FileTree& before_restore) {
+// From the purge's own backup and from a whole one without a manifest.
+class RestoreSweep : public testing::TestWithParam<bool> {};
+
+TEST_P(RestoreSweep, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFinishesIt) {
+  const bool whole = GetParam();
+  const std::string stamp = whole ? "20261222-120000" : "20261223-120000";
+  auto prepare = [&](TestMachine& tm, FileTree& before_purge, FileTree& before_restore) {
     WriteGame(tm, kGame, kLetters);
     before_purge = GameTree(tm);
+    if (whole) WriteWholeBackupByHand(tm, stamp);
     Purge(tm);
     before_restore = GameTree(tm);
     tm.clock.Set("12-24-2026", 9 * 3600);
@@ -371,7 +481,7 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
     FileTree a, b;
     prepare(tm, a, b);
     host.Arm(0, 0, FaultKind::kOnce);  // counts the restore's calls alone
-    Transcript(tm, [&] { RestoreBackup(tm.cx, "20261223-120000"); });
+    Transcript(tm, [&] { RestoreBackup(tm.cx, stamp); });
     calls = host.calls().size();
     ASSERT_TRUE(GameTree(tm) == a);
   }
@@ -383,8 +493,7 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
       FileTree restored, as_was;
       prepare(tm, restored, as_was);
       host.Arm(static_cast<int>(k), EIO, kind);
-      int code =
-          FailureCode([&] { Transcript(tm, [&] { RestoreBackup(tm.cx, "20261223-120000"); }); });
+      int code = FailureCode([&] { Transcript(tm, [&] { RestoreBackup(tm.cx, stamp); }); });
       ++injected;
       std::string where = "call " + std::to_string(k) + " (" + HostCallName(host.calls()[k - 1]) +
                           ")" + (kind == FaultKind::kOnce ? " once" : " from then on");
@@ -443,16 +552,22 @@ TEST_F(Restore, AFailureAtAnyFileCallLeavesEachFileRestoredOrAsItWasAndARetryFin
         EXPECT_TRUE(GameTree(tm) == half) << where << ": the purge changed a half-restored game";
       }
       int again = -1;
-      Transcript(tm, [&] { again = RestoreBackup(tm.cx, "20261223-120000"); });
+      Transcript(tm, [&] { again = RestoreBackup(tm.cx, stamp); });
       EXPECT_EQ(again, 0) << where << ", then run again";
       EXPECT_TRUE(GameTree(tm) == restored) << where << ", then run again";
     }
   }
   EXPECT_GT(injected, 20);
   EXPECT_GT(half_restored, 0) << "no stop fell among the renames";
-  std::cout << "[ sweep    ] restore: " << calls << " calls, " << injected << " faults injected, "
-            << half_restored << " left it half restored\n";
+  std::cout << "[ sweep    ] restore" << (whole ? " of a whole backup: " : ": ") << calls
+            << " calls, " << injected << " faults injected, " << half_restored
+            << " left it half restored\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backups, RestoreSweep, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& backup) {
+                           return backup.param ? "WholeWithoutManifest" : "WhatThePurgeChanged";
+                         });
 
 }  // namespace
 }  // namespace trov
