@@ -82,7 +82,6 @@ void RefuseUnusableDataFiles(Files& files, std::source_location where) {
   CheckKindAndSize(files, kConfigFileName, kMaxConfigBytes);
   CheckKindAndSize(files, kMailIndexName, kMaxMailIndexBytes);
   CheckKindAndSize(files, kMailTextName, kMaxMailTextBytes);
-  CheckMemoryFiles(files);
 }
 
 }  // namespace trov

@@ -78,7 +78,22 @@ struct BackupContents {
   BackupManifest manifest;
 };
 
+// A memory file larger than its kind holds is refused before the first copy.
+void RefuseOversizedMemoryFiles(Files& files, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  const std::string folder = files.HostPath(kBackupMemoryFolder);
+  for (const std::string& name : names) {
+    FileStatus status;
+    if (files.host().StatusOf(folder + "/" + name, true, status) == 0 && status.is_regular &&
+        status.size > kMaxMemoryFileBytes) {
+      RaiseTooLarge(std::string(kBackupMemoryFolder) + "\\" + name, status.size,
+                    kMaxMemoryFileBytes);
+    }
+  }
+}
+
 std::string WriteBackup(Files& files, Clock& clock, const BackupContents& contents) {
+  RefuseOversizedMemoryFiles(files, contents.memory_files);
   if (!files.FolderExists(kBackupFolder)) files.MakeFolder(kBackupFolder);
   std::string base = BackupStamp(clock.Date(), clock.Time());
   std::string stamp = base;

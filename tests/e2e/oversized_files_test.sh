@@ -2,7 +2,8 @@
 # Data files that the door's account made huge, sparse so they cost it no
 # disk: the unattended purge, the dry run and the interactive start each end
 # with error 75 naming the file, having written nothing of the game's and made
-# no backup, and none takes more than 64 MB of memory.
+# no backup, and none takes more than 64 MB of memory; a kept player's huge
+# memory file, which the purge neither reads nor copies, does not stop it.
 source "$(dirname "$0")/lib.sh"
 
 demo=$(dirname "$TROVUTIL")/trovdemo
@@ -42,9 +43,10 @@ expect_refused() {
   ((rss < max_rss_kb)) || fail "$what: the run took $rss KB of memory"
 }
 
-# name in the game's folder, and the DOS name the refusal gives it
+# name in the game's folder, and the DOS name the refusal gives it; player 8
+# is one the demo's purge deletes, so it copies that memory file
 files=("Trov.Log Trov.Log" "MailCntl.dat MailCntl.dat" "Mail.dat Mail.dat"
-       "TrovData/Game3.DAT TrovData\\Game3.DAT")
+       "TrovData/Game8.DAT TrovData\\Game8.DAT")
 for entry in "${files[@]}"; do
   read -r file dos_name <<< "$entry"
   for mode in auto -n; do
@@ -56,6 +58,19 @@ for entry in "${files[@]}"; do
     expect_refused "$mode on a huge $file" "$file" "$dos_name"
   done
 done
+
+# A kept player's memory file is neither read nor copied by the purge: it
+# goes on, and the file stays as it was.
+fresh_game TrovData/Game3.DAT
+(cd "$game" && /usr/bin/time -f %M -o "$work/rss" env -i "$TROVUTIL" auto \
+  < /dev/null > "$work/report" 2> "$work/errors")
+status=$?
+[[ $status == 0 ]] || fail "auto beside a kept player's huge memory file: status $status: $(cat "$work/errors")"
+[[ $(stat -c %s "$game/TrovData/Game3.DAT") == "$huge_bytes" ]] ||
+  fail "auto changed the kept player's memory file"
+find "$game/TrovBackup" -iname Game3.DAT | grep -q . && fail "auto copied the kept player's memory file"
+rss=$(tail -n 1 "$work/rss")
+((rss < max_rss_kb)) || fail "auto beside a kept player's huge memory file took $rss KB of memory"
 
 # The interactive start, whose sign-on would write the log before the
 # sysop's mail (which the demo game holds) is read.
