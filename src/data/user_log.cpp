@@ -39,6 +39,42 @@ void WriteUser(Files& files, int log_file, std::int64_t record, const UserRecord
   files.Put(log_file, record, EncodeUserRecord(user));
 }
 
+UserLogImage::UserLogImage(Files& files, int log_file, std::source_location where)
+    : files_(files), log_file_(log_file) {
+  CallSite site(where);
+  std::int64_t records = RecordCount(files, log_file);
+  if (records < 1) return;
+  bytes_ = files.GetRecords(log_file, 1, records);
+  users_.reserve(static_cast<size_t>(records));
+  for (std::int64_t k = 0; k < records; ++k) {
+    users_.push_back(DecodeUserRecord(std::string_view(bytes_).substr(
+        static_cast<size_t>(k * kUserRecordLength), kUserRecordLength)));
+  }
+}
+
+std::int64_t UserLogImage::UserCount() const {
+  return std::count_if(users_.begin(), users_.end(),
+                       [](const UserRecord& user) { return user.Status == 1; });
+}
+
+const UserRecord& UserLogImage::User(std::int64_t record) const {
+  if (!Holds(record)) Raise(error_code::kBadRecordNumber);
+  return users_[static_cast<size_t>(record - 1)];
+}
+
+void UserLogImage::Write(std::int64_t record, const UserRecord& user, std::source_location where) {
+  CallSite site(where);
+  if (!Holds(record)) Raise(error_code::kBadRecordNumber);
+  std::string bytes = EncodeUserRecord(user);
+  if (bytes.size() > static_cast<size_t>(kUserRecordLength)) Raise(error_code::kBadRecordLength);
+  bytes.resize(kUserRecordLength, '\0');  // as Put pads a record
+  const size_t at = static_cast<size_t>((record - 1) * kUserRecordLength);
+  files_.PutRecordsOver(log_file_, record, bytes,
+                        std::string_view(bytes_).substr(at, kUserRecordLength));
+  bytes_.replace(at, kUserRecordLength, bytes);
+  users_[static_cast<size_t>(record - 1)] = DecodeUserRecord(bytes);
+}
+
 namespace {
 
 std::int64_t FirstPlayer(Files& files, int log_file, std::int64_t from, std::int64_t to) {

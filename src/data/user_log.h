@@ -6,6 +6,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/record_bytes.h"
 #include "data/user_record.h"
@@ -28,6 +29,34 @@ UserRecord ReadUser(Files& files, int log_file, std::int64_t record,
                     std::source_location where = std::source_location::current());
 void WriteUser(Files& files, int log_file, std::int64_t record, const UserRecord& user,
                std::source_location where = std::source_location::current());
+
+// The whole open log read once and decoded, for a run that visits most of
+// it: the run's counts, its plan and its records come from here, and each
+// record it writes goes to the file and to the image alike. Nothing else may
+// write the log while the image serves.
+class UserLogImage {
+ public:
+  // Records 1 to RecordCount in one read.
+  UserLogImage(Files& files, int log_file,
+               std::source_location where = std::source_location::current());
+  std::int64_t Records() const { return static_cast<std::int64_t>(users_.size()); }
+  bool Holds(std::int64_t record) const { return record >= 1 && record <= Records(); }
+  std::string_view Bytes() const { return bytes_; }
+  const std::vector<UserRecord>& Users() const { return users_; }
+  // Records with Status 1.
+  std::int64_t UserCount() const;
+  // A record the image holds.
+  const UserRecord& User(std::int64_t record) const;
+  // Through the file, written over the bytes the image holds for it.
+  void Write(std::int64_t record, const UserRecord& user,
+             std::source_location where = std::source_location::current());
+
+ private:
+  Files& files_;
+  int log_file_;
+  std::string bytes_;
+  std::vector<UserRecord> users_;
+};
 
 // Log records taken by one read when a walk passes many of them; a walk
 // starts with a few and doubles them, as most walks stop early.

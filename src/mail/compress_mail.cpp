@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "data/mail_files.h"
+#include "data/user_log.h"
 #include "mail/mail_letter_map.h"
 #include "platform/files/command_interpreter.h"
 #include "platform/signals.h"
@@ -197,9 +198,23 @@ bool TextRunsPastTheLetters(Files& files, std::int64_t live) {
   return lines > live * kLinesPerLetter;
 }
 
+// ClearMailFlag, through the run's image of the log when there is one.
+void ClearAddresseesFlag(Files& files, int log_file, UserLogImage* log, std::int64_t user) {
+  if (!log) {
+    ClearMailFlag(files, log_file, user);
+    return;
+  }
+  // A user the log does not hold has no flag.
+  if (!log->Holds(user)) return;
+  UserRecord record = log->User(user);
+  record.MailWaiting = 0;
+  log->Write(user, record);
+}
+
 }  // namespace
 
-void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap* letters) {
+void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap* letters,
+                    UserLogImage* log) {
   Files& files = cx.machine.files;
   constexpr std::string_view kIndexName = "MailCntl.Dat";
   // The letters in use to each addressee, counted once and kept up to date as
@@ -222,7 +237,8 @@ void DeleteUserMail(Context& cx, std::int64_t user, int log_file, MailLetterMap*
       --map.LettersTo(user);
     } else if (record.FromUser == user) {
       FreeSlot(files, index, k, std::string(bytes));
-      if (--map.LettersTo(record.ToUser) == 0) ClearMailFlag(files, log_file, record.ToUser);
+      if (--map.LettersTo(record.ToUser) == 0)
+        ClearAddresseesFlag(files, log_file, log, record.ToUser);
     }
     return true;
   };

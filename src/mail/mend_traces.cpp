@@ -143,14 +143,15 @@ std::string DosName(const Trace& trace) {
 
 }  // namespace
 
-std::vector<Trace> FindTraces(Files& files, TraceScope scope) {
+std::vector<Trace> FindTraces(Files& files, TraceScope scope, const UserLogImage* image) {
   // A half-restored game is no game to mend: its letters may await their log.
   RefuseAfterStoppedRestore(files);
   std::vector<Trace> traces;
   FindLeftovers(files, traces);
   if (scope == TraceScope::kFilesOnly) return traces;
-  std::string log_bytes = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes).value_or("");
-  LogView log{log_bytes};
+  std::string log_bytes;
+  if (!image) log_bytes = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes).value_or("");
+  LogView log{image ? image->Bytes() : std::string_view(log_bytes)};
   std::string index = ReadFileIfAny(files, kMailIndexName, kMaxMailIndexBytes).value_or("");
   if (!index.empty()) {
     std::string text = ReadFileIfAny(files, kMailTextName, kMaxMailTextBytes).value_or("");
@@ -180,7 +181,8 @@ std::string MendLine(const Trace& trace) {
   return {};
 }
 
-void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int> log_file) {
+void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int> log_file,
+                UserLogImage* image) {
   using Kind = Trace::Kind;
   Files& files = cx.machine.files;
   cx.traces_mended = true;
@@ -200,6 +202,16 @@ void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int
         FreeSlot(files, index, trace.slot, files.Get(index, trace.slot));
         break;
       case Kind::kFlagMissing: {
+        if (image) {
+          // As SetMailFlags does it: a record whose flag is set already is left alone.
+          if (!image->Holds(trace.user)) break;
+          UserRecord user = image->User(trace.user);
+          user.MailWaiting = 1;
+          std::string_view old_bytes = image->Bytes().substr(
+              static_cast<size_t>((trace.user - 1) * kUserRecordLength), kUserRecordLength);
+          if (EncodeUserRecord(user) != old_bytes) image->Write(trace.user, user);
+          break;
+        }
         if (!log_file) log_file = opened_log = OpenUserLog(files);
         int number = *log_file;
         SetMailFlags(files, number, std::span(&trace.user, 1), RecordCount(files, number));

@@ -28,6 +28,8 @@
 
 namespace trov {
 
+class UserLogImage;
+
 struct Trace {
   enum class Kind {
     kLeftoverFile,
@@ -49,17 +51,20 @@ enum class TraceScope {
   kFilesOnly,  // the work files: a run that deletes every player's files
 };
 
-// Reads and changes nothing.
-std::vector<Trace> FindTraces(Files& files, TraceScope scope = TraceScope::kAll);
+// Reads and changes nothing; the user log is read from the file unless the
+// run's image of it is given.
+std::vector<Trace> FindTraces(Files& files, TraceScope scope = TraceScope::kAll,
+                              const UserLogImage* log = nullptr);
 
 // The trace's line in the purge's report.
 std::string MendLine(const Trace& trace);
 
 // Mends them in the order found, through the open user log when one is given;
 // with AutoMode 1 (the purge's report) each mend prints its line, otherwise
-// they are silent. Marks the run's traces as mended.
+// they are silent. Marks the run's traces as mended. With `log`, the run's
+// image of the open log, flags are set through it.
 void MendTraces(Context& cx, const std::vector<Trace>& traces,
-                std::optional<int> log_file = std::nullopt);
+                std::optional<int> log_file = std::nullopt, UserLogImage* log = nullptr);
 
 // Finds and mends, the first time a run is about to write; later calls of the
 // same run do nothing, as only a stopped run leaves traces.

@@ -69,13 +69,6 @@ bool WorkFilesExist(Files& files) {
   return !FilesMatching(files, "", {"Patch*.dat", "Junk*.*"}).empty();
 }
 
-std::vector<UserRecord> ReadWholeLog(Files& files, int log_file, std::int64_t records) {
-  std::vector<UserRecord> log;
-  if (records < 1) return log;
-  std::string bytes = files.GetRecords(log_file, 1, records);
-  return DecodeUserLog(bytes);
-}
-
 // What one purge carries from step to step.
 struct PurgeRun {
   Context& cx;
@@ -83,6 +76,9 @@ struct PurgeRun {
   PurgeOutcome& outcome;
   PurgeBackup backup;
   std::optional<int> log_file;
+  // The open log, read once: every record the run reads comes from here and
+  // every one it writes goes through it.
+  std::optional<UserLogImage> log = std::nullopt;
 };
 
 // The wipe copies every file it removes; any other purge what it changes.
@@ -112,6 +108,7 @@ PurgeChanges ChangesOf(const PurgePlan& plan, const std::vector<Trace>& traces) 
 void CloseLog(PurgeRun& run) {
   if (run.log_file) run.cx.machine.files.Close(*run.log_file);
   run.log_file.reset();
+  run.log.reset();
 }
 
 void ShowMissingLog(Context& cx) {
@@ -138,7 +135,7 @@ void RefuseToDeleteEveryPlayer(PurgeRun& run, std::int64_t players) {
 // on the disk, their records: one flush for the whole run instead of one a
 // player, and no freed record owns a letter after a power cut.
 void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
-  if (!run.log_file) return;  // called with the log open
+  if (!run.log_file || !run.log) return;  // called with the log open and read
   Context& cx = run.cx;
   // Only these deletions change the mail index until the loop ends.
   MailLetterMap letters;
@@ -148,13 +145,13 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
                                    : "  Deleting Visiting User ... ") +
                        player.name + " ... after" + NumberText(player.idle_days));
     ServiceEvents(cx);
-    DeletePlayersBelongings(cx, *run.log_file, player.record, letters);
+    DeletePlayersBelongings(cx, *run.log_file, player.record, letters, &*run.log);
     Delay(cx, 2);
   }
   letters.FlushIndex(cx.machine.files);
   letters.CloseIndex(cx.machine.files);
   for (const DoomedPlayer& player : doomed) {
-    FreePlayerRecord(cx, *run.log_file, player.record);
+    FreePlayerRecord(cx, *run.log_file, player.record, &*run.log);
     ++run.outcome.players_deleted;
     --run.outcome.players_left;
   }
@@ -163,12 +160,12 @@ void DeletePlayers(PurgeRun& run, const std::vector<DoomedPlayer>& doomed) {
 // After the deletions: every player gone wipes the players' files, else the
 // mail is compacted.
 void AfterDeletions(PurgeRun& run) {
-  if (!run.log_file) return;  // called with the log open
+  if (!run.log_file || !run.log) return;  // called with the log open and read
   Context& cx = run.cx;
   Files& files = cx.machine.files;
   float record_count = RecordQuotient(files, *run.log_file);
   if (record_count < 1) return;
-  std::int64_t user_count = UserCount(files, *run.log_file);
+  std::int64_t user_count = run.log->UserCount();
   run.outcome.players_left = user_count;
   ReportLine(cx);
   if (user_count < 1) {
@@ -193,7 +190,8 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   Files& files = cx.machine.files;
   float record_count = RecordQuotient(files, *run.log_file);
   if (record_count < 1) return;
-  std::int64_t user_count = UserCount(files, *run.log_file);
+  run.log.emplace(files, *run.log_file);
+  std::int64_t user_count = run.log->UserCount();
   run.outcome.players_before = run.outcome.players_left = user_count;
   run.outcome.letters_before = LettersInUse(MailIndex(files));
   if (user_count < 1) {
@@ -211,18 +209,16 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   ReadPurgeRules(files, rules);
   rules.idle_limit = idle_limit;
   rules.today = DayNumber(cx.machine.clock.Date());
-  PurgePlan plan =
-      PlanPurge(ReadWholeLog(files, *run.log_file, static_cast<std::int64_t>(record_count)), rules,
-                ReadKeepList(files, cx.keep_names));
+  PurgePlan plan = PlanPurge(run.log->Users(), rules, ReadKeepList(files, cx.keep_names));
   if (run.unattended && plan.DeletesEveryPlayer()) {
     RefuseToDeleteEveryPlayer(run, plan.players);
     return;
   }
-  std::vector<Trace> traces = FindTraces(files);
+  std::vector<Trace> traces = FindTraces(files, TraceScope::kAll, &*run.log);
   if (!plan.doomed.empty() || !traces.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
     BackUp(run, ChangesOf(plan, traces), plan.DeletesEveryPlayer());
   }
-  MendTraces(cx, traces, run.log_file);
+  MendTraces(cx, traces, run.log_file, &*run.log);
   // A second copy freed is no letter removed.
   if (!traces.empty()) run.outcome.letters_before = LettersInUse(MailIndex(files));
   DeletePlayers(run, plan.doomed);

@@ -63,14 +63,20 @@ void ZapUser(Context& cx, int log_file, const std::int64_t record) {
   FreePlayerRecord(cx, log_file, record);
 }
 
-void DeletePlayersBelongings(Context& cx, int log_file, std::int64_t record,
-                             MailLetterMap& letters) {
+void DeletePlayersBelongings(Context& cx, int log_file, std::int64_t record, MailLetterMap& letters,
+                             UserLogImage* log) {
   DeferSignals deletion;
-  DeleteUserMail(cx, record, log_file, &letters);
+  DeleteUserMail(cx, record, log_file, &letters, log);
   DeleteMemoryFile(cx, record);
 }
 
-void FreePlayerRecord(Context& cx, int log_file, std::int64_t record) {
+void FreePlayerRecord(Context& cx, int log_file, std::int64_t record, UserLogImage* log) {
+  if (log) {
+    UserRecord user = log->User(record);
+    user.Status = 0;
+    log->Write(record, user);
+    return;
+  }
   Files& files = cx.machine.files;
   UserRecord user = ReadUser(files, log_file, record);
   user.Status = 0;

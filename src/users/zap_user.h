@@ -7,6 +7,7 @@
 namespace trov {
 
 class MailLetterMap;
+class UserLogImage;
 
 // Deletes a player: letters, memory file, then the record slot; asks first
 // unless the program runs unattended.
@@ -16,8 +17,10 @@ void ZapUser(Context& cx, int log_file, std::int64_t record);
 // letters and memory file through one map of the mail index, then, once the
 // map's index is flushed, each one's record. After a power cut a freed
 // record never owns a letter.
-void DeletePlayersBelongings(Context& cx, int log_file, std::int64_t record,
-                             MailLetterMap& letters);
-void FreePlayerRecord(Context& cx, int log_file, std::int64_t record);
+// With `log`, the run's image of the open log, records are read from it and
+// written through it.
+void DeletePlayersBelongings(Context& cx, int log_file, std::int64_t record, MailLetterMap& letters,
+                             UserLogImage* log = nullptr);
+void FreePlayerRecord(Context& cx, int log_file, std::int64_t record, UserLogImage* log = nullptr);
 
 }  // namespace trov

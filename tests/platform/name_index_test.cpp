@@ -11,6 +11,7 @@
 #include "platform/files/files.h"
 #include "platform/files/folder_files.h"
 #include "platform/files/whole_file.h"
+#include "support/counting_host.h"
 #include "support/test_machine.h"
 
 namespace trov {
@@ -107,6 +108,65 @@ TEST_F(NameIndexTest, AChangeByAnotherProgramIsSeenByTheFoldersTimes) {
   ::usleep(20000);
   fs::remove(tm_.dir / "TrovData" / "Game5.DAT");
   EXPECT_EQ(tm_.files.HostPath(Zap(5)), (tm_.dir / "TrovData" / "Game5.dAT").string());
+}
+
+TEST_F(NameIndexTest, AfterTheZapsOwnDeletesAnotherProgramsChangeIsStillSeen) {
+  // The second delete is made without a look at the folder's times after it.
+  EXPECT_TRUE(tm_.files.KillIfPresent(Zap(1)));
+  EXPECT_TRUE(tm_.files.KillIfPresent(Zap(3)));
+  ::usleep(20000);  // past a tick of the file system's clock
+  Write("TrovData/GAME2.DAT");
+  fs::remove(tm_.dir / "TrovData" / "Game5.DAT");
+  EXPECT_TRUE(tm_.files.Exists(Zap(2)));
+  EXPECT_FALSE(tm_.files.Exists(Zap(5)));
+  EXPECT_FALSE(tm_.files.KillIfPresent(Zap(3)));
+  EXPECT_FALSE(tm_.files.Exists(Zap(1)));
+  EXPECT_EQ(host_.listings, 2);
+  // And between two deletes of the program's own.
+  EXPECT_TRUE(tm_.files.KillIfPresent(Zap(2)));
+  ::usleep(20000);
+  Write("TrovData/GAME4.DAT");
+  EXPECT_TRUE(tm_.files.KillIfPresent(Zap(7)));
+  EXPECT_TRUE(tm_.files.KillIfPresent(Zap(4)));
+  EXPECT_FALSE(fs::exists(tm_.dir / "TrovData" / "GAME4.DAT"));
+}
+
+// The zap's delete of a memory file, spelt as it asks or otherwise, or
+// missing, in host calls: one look at the folder's times when the index
+// holds it, the delete, and a listing only where the index has none.
+TEST(ZapsMemoryFileDelete, TakesAtMostThreeHostCalls) {
+  struct Case {
+    const char* what;
+    const char* on_disk;  // nullptr: no memory file
+    bool zapped_before;   // two other players: the folder is listed, the last delete not looked at
+                          // after
+    int most_calls;
+  };
+  const Case cases[] = {
+      {"spelt as asked", "Game2.dat", false, 1},
+      {"spelt as asked, after a zap", "Game2.dat", true, 2},
+      {"spelt otherwise, after a zap", "GAME2.DAT", true, 3},
+      {"missing, after a zap", nullptr, true, 2},
+      {"missing", nullptr, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::CountingHost host;
+    test::TestMachine tm(host);
+    tm.WriteFile("TrovData/Game1.DAT", "other");
+    tm.WriteFile("TrovData/Game3.dat", "other");
+    tm.WriteFile("TrovData/Game4.dat", "other");
+    if (c.on_disk) tm.WriteFile(std::string("TrovData/") + c.on_disk, "memory");
+    if (c.zapped_before) {
+      ASSERT_TRUE(tm.files.KillIfPresent("TrovData\\Game1.dat"));
+      ASSERT_TRUE(tm.files.KillIfPresent("TrovData\\Game3.dat"));
+    }
+    host.calls = 0;
+    EXPECT_EQ(tm.files.KillIfPresent("TrovData\\Game2.dat"), c.on_disk != nullptr);
+    EXPECT_LE(host.calls, c.most_calls);
+    EXPECT_FALSE(tm.files.Exists("TrovData\\GAME2.DAT"));
+    EXPECT_TRUE(tm.HasFile("TrovData/Game4.dat"));
+  }
 }
 
 TEST_F(NameIndexTest, AFolderChangedAtEveryLookIsListedAgainOnlyAfterFourTimesItsListing) {

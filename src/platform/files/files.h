@@ -141,7 +141,9 @@ class Files {
                                  std::source_location where = std::source_location::current());
   // Deletes what a name names, when anything: a name or a folder on the way
   // that is missing is false, a folder under the name error 75. A link goes
-  // itself. One look and one delete where the name is spelt as it stands.
+  // itself. One delete where the name is spelt as it stands in a folder the
+  // index does not hold; else a look at the folder's times and one delete, and
+  // one more call where another spelling is to be found.
   bool KillIfPresent(std::string_view dos_name,
                      std::source_location where = std::source_location::current());
   // Deletes one file unless the system refuses for want of rights (false,
@@ -203,6 +205,8 @@ class Files {
   const OpenFile& Lookup(int number) const;
   int PeekByte(OpenFile& file);  // -1 at the physical end
   bool IsOpenPath(const std::string& host_path) const;
+  // KillIfPresent by the full lookup of the name.
+  bool KillIfPresentResolved(std::string_view dos_name);
 
   HostFiles& host_;
   std::string root_;

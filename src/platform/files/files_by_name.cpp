@@ -107,6 +107,56 @@ bool Files::KillIfAllowed(std::string_view dos_name, std::source_location where)
 
 bool Files::KillIfPresent(std::string_view dos_name, std::source_location where) {
   CallSite site(where);
+  // The name as spelt in its folder as spelt, the folder walked from held
+  // descriptors: the index, when it holds the folder and one look at its
+  // times finds it true, says which spelling is there; otherwise the delete
+  // itself is the look. The folder's times are not looked at again after.
+  std::vector<std::string> parts = SplitDosName(dos_name);
+  std::string folder = root_;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) folder += "/" + parts[i];
+  const std::string& name = parts.back();
+  std::string spelling = name;
+  NameIndex::Answer known = names_.FindIfCurrent(host_, folder, name, spelling);
+  std::string path = folder + "/" + spelling;
+  if (IsOpenPath(path)) Raise(error_code::kFileAlreadyOpen);
+  long long before = NameIndex::WallNs();
+  if (host_.Unlink(path) == 0) {
+    names_.RemovedUnstamped(folder, spelling, before, NameIndex::WallNs());
+    return true;
+  }
+  // A delete told the file is gone is believed, as the index is older.
+  if (errno == ENOENT && known != NameIndex::Answer::kUnlisted) return false;
+  if (errno == ENOENT) {
+    // Another spelling, or a folder the index must list first.
+    std::string other;
+    switch (names_.Find(host_, folder, name, other)) {
+      case NameIndex::Answer::kAbsent:
+        return false;
+      case NameIndex::Answer::kUnlisted:
+        return KillIfPresentResolved(dos_name);  // the folder is spelt otherwise, or missing
+      case NameIndex::Answer::kFound:
+        break;
+    }
+    if (other == spelling) return false;
+    path = folder + "/" + other;
+    if (IsOpenPath(path)) Raise(error_code::kFileAlreadyOpen);
+    // The folder may have changed while it was listed: looked at around the delete.
+    FolderChange change(names_, host_, folder);
+    if (host_.Unlink(path) == 0) {
+      change.Removed(other);
+      return true;
+    }
+  }
+  if (errno == ENOENT) return false;
+  // A folder on the way that is none, or a link the rule refuses: the lookup
+  // part by part tells. A failure of the delete itself is not tried again.
+  if (errno == ENOTDIR || errno == EPERM || errno == ELOOP) return KillIfPresentResolved(dos_name);
+  if (errno == EISDIR)
+    Raise(error_code::kPathFileAccessError, std::string(dos_name) + ": a folder");
+  RaiseErrno(errno, true, false, "delete");
+}
+
+bool Files::KillIfPresentResolved(std::string_view dos_name) {
   ResolvedName name = Resolve(dos_name);
   if (name.parent_missing) return false;
   if (IsOpenPath(name.host_path)) Raise(error_code::kFileAlreadyOpen);

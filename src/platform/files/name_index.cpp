@@ -1,5 +1,7 @@
 #include "platform/files/name_index.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <vector>
 
@@ -44,25 +46,56 @@ bool NameIndex::TooSoonToList(const Folder& folder) const {
   return Now() - folder.listed_at < kRelistFactor * folder.listing_seconds;
 }
 
+long long NameIndex::WallNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool NameIndex::Explains(Folder& held, const Stamp& now) {
+  if (held.stamp == now) {
+    held.own.reset();
+    return true;
+  }
+  if (!held.own) return false;
+  const Folder::OwnChange own = *held.own;
+  held.own.reset();
+  auto in_window = [&](long long ns) {
+    return ns >= own.before_ns - kOwnChangeSlackNs && ns <= own.after_ns;
+  };
+  if (now.device != held.stamp.device || now.inode != held.stamp.inode ||
+      !in_window(now.modified_ns) || !in_window(now.changed_ns)) {
+    return false;
+  }
+  held.stamp = now;
+  return true;
+}
+
+NameIndex::Folder* NameIndex::Look(HostFiles& host, const std::string& folder, Stamp& now,
+                                   bool& stamped) {
+  stamped = StampOf(host, folder, now);
+  auto it = folders_.find(folder);
+  if (it == folders_.end()) return nullptr;
+  Folder& held = it->second;
+  if (stamped && !held.outdated && Explains(held, now)) return &held;
+  held.own.reset();
+  if (stamped && TooSoonToList(held)) {
+    // Someone else changed it since the listing, which still answers for a while.
+    held.outdated = true;
+    return &held;
+  }
+  folders_.erase(it);
+  return nullptr;
+}
+
 NameIndex::Answer NameIndex::Find(HostFiles& host, const std::string& folder, std::string_view name,
                                   std::string& spelling) {
   // Taken before the listing: a change while it is read moves the times past
   // this stamp, and the next search lists the folder again.
   Stamp now;
-  bool stamped = StampOf(host, folder, now);
-  auto it = folders_.find(folder);
-  if (it != folders_.end()) {
-    Folder& held = it->second;
-    bool true_now = stamped && !held.outdated && held.stamp == now;
-    if (!true_now && stamped && TooSoonToList(held)) {
-      held.outdated = true;
-    } else if (!true_now) {
-      folders_.erase(it);
-      it = folders_.end();
-    }
-  }
+  bool stamped = false;
+  const Folder* held = Look(host, folder, now, stamped);
   Folder listed;
-  const Folder* held = it == folders_.end() ? nullptr : &it->second;
   if (!held) {
     double started = Now();
     std::vector<DirectoryEntry> entries;
@@ -81,6 +114,40 @@ NameIndex::Answer NameIndex::Find(HostFiles& host, const std::string& folder, st
   return Answer::kFound;
 }
 
+NameIndex::Answer NameIndex::FindIfCurrent(HostFiles& host, const std::string& folder,
+                                           const std::string& name, std::string& spelling) {
+  if (folders_.find(folder) == folders_.end()) return Answer::kUnlisted;
+  Stamp now;
+  bool stamped = false;
+  const Folder* held = Look(host, folder, now, stamped);
+  if (!held || held->outdated) return Answer::kUnlisted;
+  auto found = held->spellings.find(Folded(name));
+  if (found == held->spellings.end() || found->second.empty()) return Answer::kAbsent;
+  spelling = found->second.count(name) ? name : *found->second.begin();
+  return Answer::kFound;
+}
+
+void NameIndex::RemovedUnstamped(const std::string& folder, const std::string& name,
+                                 long long before_ns, long long after_ns) {
+  auto it = folders_.find(folder);
+  if (it == folders_.end()) return;
+  Folder& held = it->second;
+  auto spellings = held.spellings.find(Folded(name));
+  if (spellings != held.spellings.end()) {
+    spellings->second.erase(name);
+    if (spellings->second.empty()) held.spellings.erase(spellings);
+  }
+  if (held.outdated) return;  // listed again once it may be, whatever its times
+  // Two removals with no look between them could hide another's change
+  // between the two: the folder is then taken as changed by someone else.
+  if (held.own) {
+    held.own.reset();
+    held.outdated = true;
+    return;
+  }
+  held.own = Folder::OwnChange{before_ns, after_ns};
+}
+
 void NameIndex::Forget(const std::string& folder) {
   const std::string below = folder + "/";
   for (auto it = folders_.begin(); it != folders_.end();) {
@@ -94,20 +161,10 @@ void NameIndex::Forget(const std::string& folder) {
 
 FolderChange::FolderChange(NameIndex& index, HostFiles& host, std::string folder)
     : index_(index), host_(host), folder_(std::move(folder)) {
-  auto it = index_.folders_.find(folder_);
-  if (it == index_.folders_.end()) return;
-  NameIndex::Folder& held = it->second;
+  if (index_.folders_.find(folder_) == index_.folders_.end()) return;
   NameIndex::Stamp now;
-  bool stamped = NameIndex::StampOf(host_, folder_, now);
-  if (stamped && !held.outdated && held.stamp == now) {
-    held_ = true;
-  } else if (stamped && index_.TooSoonToList(held)) {
-    // Someone else changed it since the listing, which still answers for a while.
-    held.outdated = true;
-    held_ = true;
-  } else {
-    index_.folders_.erase(it);
-  }
+  bool stamped = false;
+  held_ = index_.Look(host_, folder_, now, stamped) != nullptr;
 }
 
 void FolderChange::Added(const std::string& name) {
@@ -135,7 +192,9 @@ void FolderChange::Restamp() {
     return;
   }
   // An outdated folder stays so until it is listed again, whatever its stamp.
-  index_.folders_[folder_].stamp = now;
+  NameIndex::Folder& held = index_.folders_[folder_];
+  held.stamp = now;
+  held.own.reset();
 }
 
 }  // namespace trov

@@ -20,8 +20,18 @@
 // answered from that listing and the program's own changes, and a name that
 // someone else made or removed meanwhile may be missed. Listing then takes at
 // most a fifth of the time, however often the folder changes.
+//
+// A removal the program makes without looking at the times after it
+// (RemovedUnstamped) is taken for the one change since the look before it
+// when the times the folder shows next lie between the wall clock just before
+// the removal, less kOwnChangeSlackNs, and just after it. A change by someone
+// else within a tick of the file system's clock after the removal goes unseen
+// as above; one on a file system whose clock runs behind this machine's by up
+// to the slack too, and one whose clock runs ahead makes the program's own
+// removal look like another's, so the folder is listed again.
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,6 +50,22 @@ class NameIndex {
   // listed.
   Answer Find(HostFiles& host, const std::string& folder, std::string_view name,
               std::string& spelling);
+
+  // The same answered only from a folder the index holds and finds true by
+  // one look at its times, without listing it: kUnlisted when it holds none
+  // (no look then) or the times say the folder has changed since. Of several
+  // spellings `name` itself, when it is one.
+  Answer FindIfCurrent(HostFiles& host, const std::string& folder, const std::string& name,
+                       std::string& spelling);
+  // `name` removed from `folder` by the program itself, the index having
+  // been found true (Find, FindIfCurrent) just before the removal, and no look
+  // at the folder's times after it: `before_ns` and `after_ns` are WallNs()
+  // just before and just after the removal.
+  void RemovedUnstamped(const std::string& folder, const std::string& name, long long before_ns,
+                        long long after_ns);
+  // The wall clock in nanoseconds, as the file system stamps its changes.
+  static long long WallNs();
+  static constexpr long long kOwnChangeSlackNs = 2'000'000'000;  // a coarse clock's granularity
 
   // Drops a folder and every folder below it.
   void Forget(const std::string& folder);
@@ -66,8 +92,21 @@ class NameIndex {
     // The times moved since the listing by a change not the program's own:
     // the folder is listed again at the first search once it is not too soon.
     bool outdated = false;
+    // A removal of the program's own since `stamp`, not looked at after.
+    struct OwnChange {
+      long long before_ns = 0;
+      long long after_ns = 0;
+    };
+    std::optional<OwnChange> own;
   };
   static bool StampOf(HostFiles& host, const std::string& folder, Stamp& stamp);
+  // Whether the folder's times now are those the index holds, or those its
+  // own unstamped removal left, which then become the ones it holds.
+  static bool Explains(Folder& held, const Stamp& now);
+  // The folder as the index holds it after a look at its times (`now`,
+  // `stamped`): true now, or outdated when it may not be listed again yet;
+  // nullptr when not held, or dropped to be listed again.
+  Folder* Look(HostFiles& host, const std::string& folder, Stamp& now, bool& stamped);
   double Now() const;
   // Whether a folder's listing is too recent to be made again.
   bool TooSoonToList(const Folder& folder) const;
