@@ -74,6 +74,9 @@ namespace {
 // the host spells them, and the manifest that names them.
 struct BackupContents {
   std::vector<std::string> game_files;
+  // The user log's copy from bytes in hand: its name as the host spells it.
+  std::string user_log;
+  std::string_view user_log_bytes;
   std::vector<std::string> memory_files;
   BackupManifest manifest;
 };
@@ -106,6 +109,10 @@ std::string WriteBackup(Files& files, Clock& clock, const BackupContents& conten
     // The work name alone keeps a half-made backup from counting, so the
     // copies go under their final names and are flushed all at once.
     CopyFilesIntoNewFolder(files, "", contents.game_files, work);
+    if (!contents.user_log.empty()) {
+      WriteCopyIntoNewFolder(files, contents.user_log, contents.user_log_bytes, work,
+                             contents.user_log);
+    }
     std::vector<std::string> made = {work};
     if (!contents.memory_files.empty()) {
       std::string memory_folder = work + "\\" + kBackupMemoryFolder;
@@ -173,7 +180,14 @@ std::string MakeBackup(Files& files, Clock& clock, const PurgeChanges& changes) 
   for (const std::string& name : work_files) {
     contents.manifest.files.push_back({BackupChange::kDeleted, name});
   }
-  contents.game_files = rewritten;
+  for (const std::string& name : rewritten) {
+    if (changes.user_log_bytes && SameNameIgnoringCase(name, kUserLogName)) {
+      contents.user_log = name;
+      contents.user_log_bytes = *changes.user_log_bytes;
+    } else {
+      contents.game_files.push_back(name);
+    }
+  }
   contents.game_files.insert(contents.game_files.end(), work_files.begin(), work_files.end());
 
   // One listing of TrovData finds every memory file that goes, however spelt.

@@ -6,6 +6,7 @@
 // for its name is always a complete backup.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ struct PurgeChanges {
   std::vector<std::int64_t> memory_of;    // the players whose memory files go
   std::vector<std::string> memory_files;  // other TrovData files that go, as spelt there
   std::int64_t players_deleted = 0;
+  // Trov.Log's bytes as the run read them, whole, when it has: the backup's
+  // copy is written from them rather than read again.
+  std::optional<std::string_view> user_log_bytes;
 };
 
 // Makes a new backup folder of every file of the scope and returns its stamp.

@@ -216,7 +216,12 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
   }
   std::vector<Trace> traces = FindTraces(files, TraceScope::kAll, &*run.log);
   if (!plan.doomed.empty() || !traces.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
-    BackUp(run, ChangesOf(plan, traces), plan.DeletesEveryPlayer());
+    PurgeChanges changes = ChangesOf(plan, traces);
+    // The log as read, when the image holds all of it, is what the backup keeps.
+    if (run.log && static_cast<std::int64_t>(run.log->Bytes().size()) == files.Lof(*run.log_file)) {
+      changes.user_log_bytes = run.log->Bytes();
+    }
+    BackUp(run, changes, plan.DeletesEveryPlayer());
   }
   MendTraces(cx, traces, run.log_file, &*run.log);
   // A second copy freed is no letter removed.

@@ -43,9 +43,12 @@ TEST(PurgeLogReads, TheLogIsReadOnceAndWhatThePurgeWritesIsOnTheDisk) {
   tm.cx.state.AutoMode = 1;
   ASSERT_EQ(RunUnattendedPurge(tm.cx), 0);
 
-  // One reading is the backup's copy.
+  // The backup's copy is written from the bytes read, not read again.
   EXPECT_LE(host.bytes_read[log_path],
-            2 * static_cast<long long>(log.size()) + host.bytes_written[log_path]);
+            static_cast<long long>(log.size()) + host.bytes_written[log_path]);
+  std::vector<std::string> stamps = BackupStamps(tm);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_EQ(tm.ReadFile("TrovBackup/" + stamps[0] + "/Trov.Log"), log);
   const std::string after = tm.ReadFile("Trov.Log");
   ASSERT_EQ(after.size(), log.size());
   for (int u = 1; u <= kPlayers; ++u) EXPECT_EQ(record(after, u).Status, u % 10 == 0 ? 0 : 1) << u;

@@ -200,6 +200,23 @@ void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
   }
 }
 
+void WriteCopyIntoNewFolder(Files& files, std::string_view like_dos, std::string_view bytes,
+                            std::string_view to_folder, const std::string& name) {
+  HostFiles& host = files.host();
+  const std::string what = "copy " + std::string(like_dos);
+  FileStatus like;
+  if (host.StatusOf(files.Resolve(like_dos).host_path, true, like) != 0) {
+    RaiseErrno(errno, true, false, what);
+  }
+  if (!like.is_regular) Raise(error_code::kPathFileAccessError, what + ": not a regular file");
+  const std::string to_path = files.HostPath(to_folder);
+  FolderChange change(files.names(), host, to_path);
+  NewFile out(host, to_path + "/" + name, RightsOfFolder(host, to_path), like.mode & 0777);
+  out.writer().Write(bytes);
+  out.Close();
+  change.Added(name);
+}
+
 void FlushNewFolders(Files& files, const std::vector<std::string>& folders) {
   if (folders.empty()) return;
   const std::string path = files.HostPath(folders.front());

@@ -33,6 +33,10 @@ std::unique_ptr<WholeFileReplacement> StageCopy(Files& files, std::string_view f
 // FlushNewFolders, then a rename of the folder, makes the copies count.
 void CopyFilesIntoNewFolder(Files& files, std::string_view from_folder,
                             const std::vector<std::string>& names, std::string_view to_folder);
+// The same for one file whose bytes the caller has read already: `bytes` go
+// into `to_folder` as `name`, no more open than the file `like_dos`.
+void WriteCopyIntoNewFolder(Files& files, std::string_view like_dos, std::string_view bytes,
+                            std::string_view to_folder, const std::string& name);
 // Flushes to the disk every file written into `folders` (all on one file
 // system), in one wait for the whole file system rather than one per file,
 // then each folder's own entries.
