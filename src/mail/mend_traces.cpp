@@ -181,6 +181,20 @@ std::string MendLine(const Trace& trace) {
   return {};
 }
 
+namespace {
+
+// As SetMailFlags does it: a record whose flag is set already is left alone.
+void SetMailFlagInImage(UserLogImage& image, std::int64_t player) {
+  if (!image.Holds(player)) return;
+  UserRecord user = image.User(player);
+  user.MailWaiting = 1;
+  std::string_view old_bytes = image.Bytes().substr(
+      static_cast<size_t>((player - 1) * kUserRecordLength), kUserRecordLength);
+  if (EncodeUserRecord(user) != old_bytes) image.Write(player, user);
+}
+
+}  // namespace
+
 void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int> log_file,
                 UserLogImage* image) {
   using Kind = Trace::Kind;
@@ -201,22 +215,14 @@ void MendTraces(Context& cx, const std::vector<Trace>& traces, std::optional<int
         if (index == 0) index = OpenMailIndex(files);
         FreeSlot(files, index, trace.slot, files.Get(index, trace.slot));
         break;
-      case Kind::kFlagMissing: {
+      case Kind::kFlagMissing:
         if (image) {
-          // As SetMailFlags does it: a record whose flag is set already is left alone.
-          if (!image->Holds(trace.user)) break;
-          UserRecord user = image->User(trace.user);
-          user.MailWaiting = 1;
-          std::string_view old_bytes = image->Bytes().substr(
-              static_cast<size_t>((trace.user - 1) * kUserRecordLength), kUserRecordLength);
-          if (EncodeUserRecord(user) != old_bytes) image->Write(trace.user, user);
+          SetMailFlagInImage(*image, trace.user);
           break;
         }
         if (!log_file) log_file = opened_log = OpenUserLog(files);
-        int number = *log_file;
-        SetMailFlags(files, number, std::span(&trace.user, 1), RecordCount(files, number));
+        SetMailFlags(files, *log_file, std::span(&trace.user, 1), RecordCount(files, *log_file));
         break;
-      }
       case Kind::kMemoryOfFreeRecord:
         files.Kill(DosName(trace));
         break;
