@@ -15,6 +15,7 @@ packages=(
   libbenchmark-dev # the benchmarks in bench/
   tmux             # the end-to-end tests drive the program in tmux
   time             # /usr/bin/time: the end-to-end tests measure peak memory
+  strace           # system calls of the purge and the benchmarks are counted with it
   jq               # the JSON exports are read back with it
   python3          # and with Python's json and csv modules
   groff-base       # the manual page is checked for warnings
