@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "data/mail_files.h"
 #include "data/user_log.h"
+#include "mail/compaction_plan.h"
 #include "mail/mail_letter_map.h"
 #include "platform/files/command_interpreter.h"
 #include "platform/signals.h"
@@ -15,96 +16,30 @@ namespace {
 
 constexpr std::string_view kWorkFile = "Junk1.dat";
 
-// Index records from one slot on, read a block of up to kIndexRecordsPerRead
-// at a time as the walk passes the block's end. The walk only goes up; the
-// passes report every record they write, so the block never goes stale.
-class IndexWindow {
+// The index held whole while the letters move, so a batch is planned and
+// written without reading its records again.
+class IndexRecords {
  public:
-  IndexWindow(Files& files, int index, std::int64_t records)
-      : files_(files), index_(index), records_(records) {}
-
-  // Slot `slot`, at or above the block's first, at most the last record.
-  std::string_view At(std::int64_t slot) {
-    if (slot >= first_ + Count()) {
-      first_ = slot;
-      std::int64_t count = std::min(kIndexRecordsPerRead, records_ - slot + 1);
-      block_ = files_.GetRecords(index_, slot, count);
-    }
-    return std::string_view(block_).substr(
-        static_cast<size_t>((slot - first_) * kMailCntlRecordLength), kMailCntlRecordLength);
+  IndexRecords(Files& files, int index, std::int64_t records)
+      : bytes_(files.GetRecords(index, 1, records)) {}
+  std::string_view At(std::int64_t slot) const {
+    return std::string_view(bytes_).substr(static_cast<size_t>((slot - 1) * kMailCntlRecordLength),
+                                           kMailCntlRecordLength);
   }
-
   void Wrote(std::int64_t slot, std::string_view bytes) {
-    if (slot < first_ || slot >= first_ + Count()) return;
-    block_.replace(static_cast<size_t>((slot - first_) * kMailCntlRecordLength),
-                   kMailCntlRecordLength, bytes);
+    bytes_.replace(static_cast<size_t>((slot - 1) * kMailCntlRecordLength), kMailCntlRecordLength,
+                   bytes);
+  }
+  std::vector<bool> InUse() const {
+    std::vector<bool> in_use(bytes_.size() / kMailCntlRecordLength);
+    for (size_t k = 0; k < in_use.size(); ++k) {
+      in_use[k] = IsLetterInUse(At(static_cast<std::int64_t>(k) + 1));
+    }
+    return in_use;
   }
 
  private:
-  std::int64_t Count() const {
-    return static_cast<std::int64_t>(block_.size()) / kMailCntlRecordLength;
-  }
-
-  Files& files_;
-  int index_;
-  std::int64_t records_;
-  std::int64_t first_ = 1;
-  std::string block_;
-};
-
-// The lowest hole and the letter above it, each found by a walk that goes on
-// from where the last pass left it: the slots below the hole are letters, and
-// after a move the slots from the hole up to the letter's old one are free.
-class HoleFinder {
- public:
-  HoleFinder(Files& files, int index, std::int64_t records, std::int64_t live)
-      : records_(records),
-        live_(live),
-        holes_(files, index, records),
-        letters_(files, index, records) {}
-
-  // The next hole below `bound`: 0 when the letters fill the slots up to
-  // the last one, -1 when the walk has come to `bound` first.
-  std::int64_t NextHole(std::int64_t bound) {
-    while (hole_ <= records_ && hole_ < bound && letters_below_ < live_ &&
-           IsLetterInUse(holes_.At(hole_))) {
-      ++hole_;
-      ++letters_below_;
-    }
-    if (hole_ > records_ || letters_below_ >= live_) return 0;
-    return hole_ < bound ? hole_ : -1;
-  }
-
-  // The first letter above the hole and above the slots this search has
-  // passed, 0 when there are only free records above the letters.
-  std::int64_t NextLetter() {
-    letter_ = std::max(letter_, hole_) + 1;
-    while (letter_ <= records_ && !IsLetterInUse(letters_.At(letter_))) ++letter_;
-    return letter_ <= records_ ? letter_ : 0;
-  }
-
-  std::string_view HoleBytes() { return holes_.At(hole_); }
-  std::string_view LetterBytes() { return letters_.At(letter_); }
-
-  void Wrote(std::int64_t slot, std::string_view bytes) {
-    holes_.Wrote(slot, bytes);
-    letters_.Wrote(slot, bytes);
-  }
-
-  // The letter now fills the hole.
-  void Moved() {
-    ++hole_;
-    ++letters_below_;
-  }
-
- private:
-  std::int64_t records_;
-  std::int64_t live_;
-  std::int64_t hole_ = 1;
-  std::int64_t letters_below_ = 0;
-  std::int64_t letter_ = 0;
-  IndexWindow holes_;
-  IndexWindow letters_;
+  std::string bytes_;
 };
 
 // The letter in `live_slot` is to change places with the free record in
@@ -114,28 +49,27 @@ struct Move {
   std::string free_bytes, letter_bytes, moved, lines;
 };
 
-Move PlanMove(Files& files, int text, HoleFinder& finder, std::int64_t free_slot,
-              std::int64_t live_slot) {
+Move PlanMove(Files& files, int text, const IndexRecords& records, const SlotMove& slots) {
   Move move{
-      free_slot, live_slot, std::string(finder.HoleBytes()), std::string(finder.LetterBytes()),
-      "",        ""};
+      slots.to, slots.from, std::string(records.At(slots.to)), std::string(records.At(slots.from)),
+      "",       ""};
   MailCntlRecord letter = DecodeMailCntl(move.letter_bytes);
-  letter.FirstLine = FirstLineOfSlot(free_slot);
-  letter.LastLine = LastLineOfSlot(free_slot);
+  letter.FirstLine = FirstLineOfSlot(slots.to);
+  letter.LastLine = LastLineOfSlot(slots.to);
   move.moved = EncodeMailCntl(letter);
-  move.lines = files.GetRecords(text, kLinesPerLetter * (live_slot - 1) + 1, kLinesPerLetter);
+  move.lines = files.GetRecords(text, kLinesPerLetter * (slots.from - 1) + 1, kLinesPerLetter);
   return move;
 }
 
-// A batch of moves whose holes all lie below the first letter's old slot, so
-// none is a slot the batch frees. Every letter's lines are copied into its
-// hole, and flushed; then every letter is written into its hole, and the
-// index flushed; then every old slot is freed. A stop or a power cut at any
-// point leaves each letter live with its own lines, at worst in both slots.
-// The frees reach the disk before the next batch's lines may go into those
-// slots.
-void MoveLettersDown(Files& files, int index, int text, HoleFinder& finder,
-                     const std::vector<Move>& batch, bool& frees_unflushed) {
+// A batch of moves, each into a slot free when it starts and out of one no
+// other move writes (compaction_plan.h). Every letter's lines are copied into
+// its new slot, and flushed; then every letter is written into its slot, and
+// the index flushed; then every old slot is freed. A stop or a power cut at
+// any point leaves each letter live with its own lines, at worst in both
+// slots. The frees reach the disk before the next batch's lines may go into
+// those slots.
+void MoveLetters(Files& files, int index, int text, IndexRecords& records,
+                 const std::vector<Move>& batch, bool& frees_unflushed) {
   if (batch.empty()) return;
   if (frees_unflushed) files.FlushData(index);
   for (const Move& move : batch) {
@@ -144,12 +78,12 @@ void MoveLettersDown(Files& files, int index, int text, HoleFinder& finder,
   files.FlushData(text);
   for (const Move& move : batch) {
     files.PutRecordsOver(index, move.free_slot, move.moved, move.free_bytes);
-    finder.Wrote(move.free_slot, move.moved);
+    records.Wrote(move.free_slot, move.moved);
   }
   files.FlushData(index);
   for (const Move& move : batch) {
     files.PutRecordsOver(index, move.live_slot, move.free_bytes, move.letter_bytes);
-    finder.Wrote(move.live_slot, move.free_bytes);
+    records.Wrote(move.live_slot, move.free_bytes);
   }
   frees_unflushed = true;
 }
@@ -272,34 +206,22 @@ void CompressMail(Context& cx) {
     return;
   }
 
-  // Each move fills the lowest hole with the next letter above it, so the
-  // letters keep their order. The moves go down in batches, each ended where
-  // the holes reach a slot the batch frees: a handful of batches for any
-  // index, three flushes each.
-  // Both files stay open across the batches: every write goes straight to
-  // the file, so a stop between batches finds them agreeing all the same.
+  // The letters keep their order, each ending in the slot of its rank, as
+  // when each hole is filled by the next letter above it; the batches of
+  // compaction_plan.h get there with three flushes each. Both files stay
+  // open across the batches: every write goes straight to the file, so a
+  // stop between batches finds them agreeing all the same.
   index = OpenMailIndex(files);
   int text = OpenMailText(files);
-  HoleFinder finder(files, index, records, live);
+  IndexRecords held(files, index, records);
   bool frees_unflushed = false;
-  for (bool done = false; !done;) {
+  for (const std::vector<SlotMove>& planned : PlanCompaction(held.InUse())) {
     // A second signal waits for the batch, which leaves the files agreeing.
     DeferSignals batch_step;
     std::vector<Move> batch;
-    std::int64_t bound = records + 1;  // the first slot the batch frees
-    while (true) {
-      std::int64_t hole = finder.NextHole(bound);
-      if (hole < 0) break;
-      std::int64_t letter = hole == 0 ? 0 : finder.NextLetter();
-      if (letter == 0) {
-        done = true;
-        break;
-      }
-      batch.push_back(PlanMove(files, text, finder, hole, letter));
-      if (batch.size() == 1) bound = letter;
-      finder.Moved();
-    }
-    MoveLettersDown(files, index, text, finder, batch, frees_unflushed);
+    batch.reserve(planned.size());
+    for (const SlotMove& slots : planned) batch.push_back(PlanMove(files, text, held, slots));
+    MoveLetters(files, index, text, held, batch, frees_unflushed);
   }
   files.Close(text);
   CutIndex(files, index, live);
