@@ -42,23 +42,86 @@ class IndexRecords {
   std::string bytes_;
 };
 
+// The letters' lines held whole while they move, as the index is.
+class LetterLines {
+ public:
+  static constexpr size_t kLetterBytes = kLinesPerLetter * kMailLineRecordLength;
+  LetterLines(Files& files, int text, std::int64_t slots)
+      : bytes_(files.GetRecords(text, 1, slots * kLinesPerLetter)),
+        lines_in_file_(MailRecordCount(files, text)) {}
+  // Whether lines `first` to `last` lie inside the file, which grows to take them.
+  bool InFile(std::int64_t first, std::int64_t last) {
+    bool inside = last <= lines_in_file_;
+    lines_in_file_ = std::max(lines_in_file_, last);
+    return inside && first >= 1;
+  }
+  std::string_view Of(std::int64_t slot) const {
+    return std::string_view(bytes_).substr(static_cast<size_t>(slot - 1) * kLetterBytes,
+                                           kLetterBytes);
+  }
+  void Wrote(std::int64_t slot, std::string_view lines) {
+    bytes_.replace(static_cast<size_t>(slot - 1) * kLetterBytes, kLetterBytes, lines);
+  }
+
+ private:
+  std::string bytes_;
+  std::int64_t lines_in_file_;
+};
+
 // The letter in `live_slot` is to change places with the free record in
 // `free_slot`, its line numbers rewritten by the slot rule.
 struct Move {
   std::int64_t free_slot, live_slot;
-  std::string free_bytes, letter_bytes, moved, lines;
+  std::string free_bytes, letter_bytes, moved, lines, lines_replaced;
 };
 
-Move PlanMove(Files& files, int text, const IndexRecords& records, const SlotMove& slots) {
-  Move move{
-      slots.to, slots.from, std::string(records.At(slots.to)), std::string(records.At(slots.from)),
-      "",       ""};
-  MailCntlRecord letter = DecodeMailCntl(move.letter_bytes);
-  letter.FirstLine = FirstLineOfSlot(slots.to);
-  letter.LastLine = LastLineOfSlot(slots.to);
-  move.moved = EncodeMailCntl(letter);
-  move.lines = files.GetRecords(text, kLinesPerLetter * (slots.from - 1) + 1, kLinesPerLetter);
-  return move;
+// Runs of moves whose slots (the `slot` of each) follow one another: each
+// run is read or written in one call.
+template <typename Each>
+void ForEachRun(std::vector<Move>& batch, std::int64_t Move::*slot, Each each) {
+  std::vector<Move*> moves;
+  moves.reserve(batch.size());
+  for (Move& move : batch) moves.push_back(&move);
+  std::sort(moves.begin(), moves.end(),
+            [&](const Move* a, const Move* b) { return a->*slot < b->*slot; });
+  for (size_t first = 0; first < moves.size();) {
+    size_t end = first + 1;
+    while (end < moves.size() && moves[end]->*slot == moves[end - 1]->*slot + 1) ++end;
+    each(std::vector<Move*>(moves.begin() + static_cast<std::ptrdiff_t>(first),
+                            moves.begin() + static_cast<std::ptrdiff_t>(end)));
+    first = end;
+  }
+}
+
+std::string Joined(const std::vector<Move*>& run, std::string Move::*part) {
+  std::string bytes;
+  for (const Move* move : run) bytes += move->*part;
+  return bytes;
+}
+
+std::vector<Move> PlanMoves(const IndexRecords& records, const LetterLines& lines,
+                            const std::vector<SlotMove>& planned) {
+  std::vector<Move> batch;
+  batch.reserve(planned.size());
+  for (const SlotMove& slots : planned) {
+    Move move{slots.to,
+              slots.from,
+              std::string(records.At(slots.to)),
+              std::string(records.At(slots.from)),
+              "",
+              "",
+              ""};
+    MailCntlRecord letter = DecodeMailCntl(move.letter_bytes);
+    letter.FirstLine = FirstLineOfSlot(slots.to);
+    letter.LastLine = LastLineOfSlot(slots.to);
+    move.moved = EncodeMailCntl(letter);
+    batch.push_back(std::move(move));
+  }
+  for (Move& move : batch) {
+    move.lines = std::string(lines.Of(move.live_slot));
+    move.lines_replaced = std::string(lines.Of(move.free_slot));
+  }
+  return batch;
 }
 
 // A batch of moves, each into a slot free when it starts and out of one no
@@ -67,24 +130,34 @@ Move PlanMove(Files& files, int text, const IndexRecords& records, const SlotMov
 // the index flushed; then every old slot is freed. A stop or a power cut at
 // any point leaves each letter live with its own lines, at worst in both
 // slots. The frees reach the disk before the next batch's lines may go into
-// those slots.
-void MoveLetters(Files& files, int index, int text, IndexRecords& records,
-                 const std::vector<Move>& batch, bool& frees_unflushed) {
+// those slots. Slots that follow one another are written in one call.
+void MoveLetters(Files& files, int index, int text, IndexRecords& records, LetterLines& lines,
+                 std::vector<Move> batch, bool& frees_unflushed) {
   if (batch.empty()) return;
   if (frees_unflushed) files.FlushData(index);
-  for (const Move& move : batch) {
-    files.PutRecords(text, FirstLineOfSlot(move.free_slot), move.lines);
-  }
+  ForEachRun(batch, &Move::free_slot, [&](const std::vector<Move*>& run) {
+    std::int64_t first = FirstLineOfSlot(run.front()->free_slot);
+    std::int64_t last = LastLineOfSlot(run.back()->free_slot);
+    if (lines.InFile(first, last)) {
+      files.PutRecordsOver(text, first, Joined(run, &Move::lines),
+                           Joined(run, &Move::lines_replaced));
+    } else {
+      files.PutRecords(text, first, Joined(run, &Move::lines));
+    }
+    for (const Move* move : run) lines.Wrote(move->free_slot, move->lines);
+  });
   files.FlushData(text);
-  for (const Move& move : batch) {
-    files.PutRecordsOver(index, move.free_slot, move.moved, move.free_bytes);
-    records.Wrote(move.free_slot, move.moved);
-  }
+  ForEachRun(batch, &Move::free_slot, [&](const std::vector<Move*>& run) {
+    files.PutRecordsOver(index, run.front()->free_slot, Joined(run, &Move::moved),
+                         Joined(run, &Move::free_bytes));
+    for (const Move* move : run) records.Wrote(move->free_slot, move->moved);
+  });
   files.FlushData(index);
-  for (const Move& move : batch) {
-    files.PutRecordsOver(index, move.live_slot, move.free_bytes, move.letter_bytes);
-    records.Wrote(move.live_slot, move.free_bytes);
-  }
+  ForEachRun(batch, &Move::live_slot, [&](const std::vector<Move*>& run) {
+    files.PutRecordsOver(index, run.front()->live_slot, Joined(run, &Move::free_bytes),
+                         Joined(run, &Move::letter_bytes));
+    for (const Move* move : run) records.Wrote(move->live_slot, move->free_bytes);
+  });
   frees_unflushed = true;
 }
 
@@ -214,14 +287,12 @@ void CompressMail(Context& cx) {
   index = OpenMailIndex(files);
   int text = OpenMailText(files);
   IndexRecords held(files, index, records);
+  LetterLines lines(files, text, records);
   bool frees_unflushed = false;
   for (const std::vector<SlotMove>& planned : PlanCompaction(held.InUse())) {
     // A second signal waits for the batch, which leaves the files agreeing.
     DeferSignals batch_step;
-    std::vector<Move> batch;
-    batch.reserve(planned.size());
-    for (const SlotMove& slots : planned) batch.push_back(PlanMove(files, text, held, slots));
-    MoveLetters(files, index, text, held, batch, frees_unflushed);
+    MoveLetters(files, index, text, held, lines, PlanMoves(held, lines, planned), frees_unflushed);
   }
   files.Close(text);
   CutIndex(files, index, live);
