@@ -45,7 +45,7 @@ class IndexRecords {
 // The letters' lines held whole while they move, as the index is.
 class LetterLines {
  public:
-  static constexpr size_t kLetterBytes = kLinesPerLetter * kMailLineRecordLength;
+  static constexpr size_t kLetterBytes = size_t{kLinesPerLetter} * kMailLineRecordLength;
   LetterLines(Files& files, int text, std::int64_t slots)
       : bytes_(files.GetRecords(text, 1, slots * kLinesPerLetter)),
         lines_in_file_(MailRecordCount(files, text)) {}
