@@ -71,9 +71,11 @@ std::int64_t MemoryFileUser(const std::string& name) {
   return std::stoll(digits);
 }
 
-void FindLeftovers(Files& files, std::vector<Trace>& traces) {
+void FindLeftovers(Files& files, const FolderListing* memory_folder, std::vector<Trace>& traces) {
   for (std::string_view folder : {std::string_view(), kMemoryFolder}) {
-    for (const std::string& name : LeftoverWorkFiles(files, folder)) {
+    bool listed = memory_folder && !folder.empty();
+    for (const std::string& name :
+         listed ? LeftoverWorkFiles(memory_folder->entries) : LeftoverWorkFiles(files, folder)) {
       Trace trace;
       trace.kind = Trace::Kind::kLeftoverFile;
       trace.folder = std::string(folder);
@@ -124,8 +126,11 @@ void FindMailTraces(const std::string& index, const std::string& text, const Log
   }
 }
 
-void FindMemoryOfFreeRecords(Files& files, const LogView& log, std::vector<Trace>& traces) {
-  for (const std::string& name : FilesMatching(files, kMemoryFolder, {"Game*.dat"})) {
+void FindMemoryOfFreeRecords(Files& files, const LogView& log, const FolderListing* memory_folder,
+                             std::vector<Trace>& traces) {
+  for (const std::string& name : memory_folder
+                                     ? FilesMatching(files, *memory_folder, {"Game*.dat"})
+                                     : FilesMatching(files, kMemoryFolder, {"Game*.dat"})) {
     std::int64_t user = MemoryFileUser(name);
     if (!log.IsFree(user)) continue;
     Trace trace;
@@ -143,11 +148,12 @@ std::string DosName(const Trace& trace) {
 
 }  // namespace
 
-std::vector<Trace> FindTraces(Files& files, TraceScope scope, const UserLogImage* image) {
+std::vector<Trace> FindTraces(Files& files, TraceScope scope, const UserLogImage* image,
+                              const FolderListing* memory_folder) {
   // A half-restored game is no game to mend: its letters may await their log.
   RefuseAfterStoppedRestore(files);
   std::vector<Trace> traces;
-  FindLeftovers(files, traces);
+  FindLeftovers(files, memory_folder, traces);
   if (scope == TraceScope::kFilesOnly) return traces;
   std::string log_bytes;
   if (!image) log_bytes = ReadFileIfAny(files, kUserLogName, kMaxUserLogBytes).value_or("");
@@ -157,7 +163,7 @@ std::vector<Trace> FindTraces(Files& files, TraceScope scope, const UserLogImage
     std::string text = ReadFileIfAny(files, kMailTextName, kMaxMailTextBytes).value_or("");
     FindMailTraces(index, text, log, traces);
   }
-  FindMemoryOfFreeRecords(files, log, traces);
+  FindMemoryOfFreeRecords(files, log, memory_folder, traces);
   return traces;
 }
 

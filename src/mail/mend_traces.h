@@ -25,6 +25,7 @@
 
 #include "console/context.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_files.h"
 
 namespace trov {
 
@@ -52,9 +53,11 @@ enum class TraceScope {
 };
 
 // Reads and changes nothing; the user log is read from the file unless the
-// run's image of it is given.
+// run's image of it is given, and TrovData is listed unless the run's
+// listing of it is.
 std::vector<Trace> FindTraces(Files& files, TraceScope scope = TraceScope::kAll,
-                              const UserLogImage* log = nullptr);
+                              const UserLogImage* log = nullptr,
+                              const FolderListing* memory_folder = nullptr);
 
 // The trace's line in the purge's report.
 std::string MendLine(const Trace& trace);

@@ -198,7 +198,9 @@ std::string MakeBackup(Files& files, Clock& clock, const PurgeChanges& changes) 
     }
     for (const std::string& name : changes.memory_files) doomed.insert(LowerCase(name));
     for (const std::string& name :
-         FilesMatching(files, "TrovData", {"Game*.dat"}, LinkedFiles::kIncluded)) {
+         changes.memory_folder
+             ? FilesMatching(files, *changes.memory_folder, {"Game*.dat"}, LinkedFiles::kIncluded)
+             : FilesMatching(files, "TrovData", {"Game*.dat"}, LinkedFiles::kIncluded)) {
       if (doomed.contains(LowerCase(name))) {
         contents.memory_files.push_back(name);
         contents.manifest.files.push_back({BackupChange::kDeleted, "TrovData\\" + name});

@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_files.h"
 #include "platform/notices.h"
 
 namespace trov {
@@ -45,6 +46,8 @@ struct PurgeChanges {
   // Trov.Log's bytes as the run read them, whole, when it has: the backup's
   // copy is written from them rather than read again.
   std::optional<std::string_view> user_log_bytes;
+  // TrovData as the run listed it, when it has: no second listing.
+  const FolderListing* memory_folder = nullptr;
 };
 
 // Makes a new backup folder of every file of the scope and returns its stamp.

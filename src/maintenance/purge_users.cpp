@@ -79,6 +79,8 @@ struct PurgeRun {
   // The open log, read once: every record the run reads comes from here and
   // every one it writes goes through it.
   std::optional<UserLogImage> log = std::nullopt;
+  // TrovData as the look for links listed it, for the mends and the backup.
+  FolderListing memory_folder = {};
 };
 
 // The wipe copies every file it removes; any other purge what it changes.
@@ -214,13 +216,14 @@ void PurgeFromOpenLog(PurgeRun& run, float idle_limit) {
     RefuseToDeleteEveryPlayer(run, plan.players);
     return;
   }
-  std::vector<Trace> traces = FindTraces(files, TraceScope::kAll, &*run.log);
+  std::vector<Trace> traces = FindTraces(files, TraceScope::kAll, &*run.log, &run.memory_folder);
   if (!plan.doomed.empty() || !traces.empty() || MailWouldChange(files) || WorkFilesExist(files)) {
     PurgeChanges changes = ChangesOf(plan, traces);
     // The log as read, when the image holds all of it, is what the backup keeps.
     if (run.log && static_cast<std::int64_t>(run.log->Bytes().size()) == files.Lof(*run.log_file)) {
       changes.user_log_bytes = run.log->Bytes();
     }
+    changes.memory_folder = &run.memory_folder;
     BackUp(run, changes, plan.DeletesEveryPlayer());
   }
   MendTraces(cx, traces, run.log_file, &*run.log);
@@ -268,9 +271,11 @@ void PurgeIdlePlayers(Context& cx, float idle_limit, bool unattended, PurgeOutco
   ReportLine(cx);
   // Before the first write: a link of another account the run would have to
   // follow stops it with nothing changed.
-  RefuseForeignLinks(cx.machine.files, {"", "TrovData", "TrovBackup"});
+  std::vector<FolderListing> listed;
+  RefuseForeignLinks(cx.machine.files, {"", "TrovData", "TrovBackup"}, &listed);
   PurgeRun run{cx, unattended, outcome,
                PurgeBackup(cx.machine.files, cx.machine.clock, cx.machine.notices), std::nullopt};
+  run.memory_folder = std::move(listed[1]);
   // Before the look at Trov.Log, which deletes an empty one.
   RefuseUnusableDataFiles(cx.machine.files);
   RefuseAfterStoppedRestore(cx.machine.files);

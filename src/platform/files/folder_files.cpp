@@ -49,32 +49,22 @@ std::optional<std::string> ReadFileIfAny(Files& files, std::string_view dos_name
   return bytes;
 }
 
-std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
+std::vector<std::string> FilesMatching(Files& files, const FolderListing& listing,
                                        const std::vector<std::string_view>& patterns,
                                        LinkedFiles linked) {
   HostFiles& host = files.host();
-  std::string path = files.root();
-  if (!dos_folder.empty()) {
-    ResolvedName name = files.Resolve(dos_folder);
-    if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) return {};
-    path = name.host_path;
-  }
-  std::vector<DirectoryEntry> entries;
-  if (host.List(path, entries) != 0) {
-    RaiseErrno(errno, true, false, "folder " + std::string(dos_folder));
-  }
   std::vector<std::string> names;
-  for (const DirectoryEntry& entry : entries) {
+  for (const DirectoryEntry& entry : listing.entries) {
     bool wanted = entry.is_regular;
     if (!wanted && entry.is_link && linked == LinkedFiles::kIncluded) {
       // What the link leads to, by the rule of the file layer: a link of
       // another account is error 75, a link to nothing no file.
       FileStatus target;
-      if (host.StatusOf(path + "/" + entry.name, true, target) == 0) {
+      if (host.StatusOf(listing.host_path + "/" + entry.name, true, target) == 0) {
         wanted = target.is_regular;
       } else if (errno == EPERM) {
         std::string shown =
-            dos_folder.empty() ? entry.name : std::string(dos_folder) + "\\" + entry.name;
+            listing.dos_folder.empty() ? entry.name : listing.dos_folder + "\\" + entry.name;
         Raise(error_code::kPathFileAccessError, shown + ": " + kForeignLink);
       }
     }
@@ -90,29 +80,47 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
   return names;
 }
 
-void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_folders) {
+namespace {
+
+// The folder's listing; empty when it is missing.
+FolderListing ListingOf(Files& files, std::string_view dos_folder) {
+  FolderListing listing{std::string(dos_folder), files.root(), {}};
+  if (!dos_folder.empty()) {
+    ResolvedName name = files.Resolve(dos_folder);
+    if (name.parent_missing || IsFolderOrRefused(files.host(), name.host_path, dos_folder) != 1) {
+      return listing;
+    }
+    listing.host_path = name.host_path;
+  }
+  if (files.host().List(listing.host_path, listing.entries) != 0) {
+    RaiseErrno(errno, true, false, "folder " + std::string(dos_folder));
+  }
+  return listing;
+}
+
+}  // namespace
+
+std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder,
+                                       const std::vector<std::string_view>& patterns,
+                                       LinkedFiles linked) {
+  return FilesMatching(files, ListingOf(files, dos_folder), patterns, linked);
+}
+
+void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_folders,
+                        std::vector<FolderListing>* listings) {
   HostFiles& host = files.host();
   for (std::string_view dos_folder : dos_folders) {
-    std::string path = files.root();
-    std::string prefix;
-    if (!dos_folder.empty()) {
-      ResolvedName name = files.Resolve(dos_folder);
-      if (name.parent_missing || IsFolderOrRefused(host, name.host_path, dos_folder) != 1) continue;
-      path = name.host_path;
-      prefix = std::string(dos_folder) + "\\";
-    }
-    std::vector<DirectoryEntry> entries;
-    if (host.List(path, entries) != 0) {
-      RaiseErrno(errno, true, false, "folder " + std::string(dos_folder));
-    }
-    for (const DirectoryEntry& entry : entries) {
+    FolderListing listing = ListingOf(files, dos_folder);
+    const std::string prefix = dos_folder.empty() ? "" : std::string(dos_folder) + "\\";
+    for (const DirectoryEntry& entry : listing.entries) {
       if (!entry.is_link) continue;
       FileStatus link;
-      if (host.StatusOf(path + "/" + entry.name, false, link) != 0) continue;  // gone meanwhile
+      if (host.StatusOf(listing.host_path + "/" + entry.name, false, link) != 0) continue;  // gone
       if (link.is_link && !MayFollowLinkOf(link.owner)) {
         Raise(error_code::kPathFileAccessError, prefix + entry.name + ": " + kForeignLink);
       }
     }
+    if (listings) listings->push_back(std::move(listing));
   }
 }
 

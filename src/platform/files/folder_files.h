@@ -28,10 +28,24 @@ std::vector<std::string> FilesMatching(Files& files, std::string_view dos_folder
                                        const std::vector<std::string_view>& patterns,
                                        LinkedFiles linked = LinkedFiles::kLeftOut);
 
+// A folder's entries as one listing gave them, so that several looks at a
+// folder of many files cost one listing. Empty for a missing folder.
+struct FolderListing {
+  std::string dos_folder;
+  std::string host_path;
+  std::vector<DirectoryEntry> entries;
+};
+// FilesMatching over a listing made before.
+std::vector<std::string> FilesMatching(Files& files, const FolderListing& listing,
+                                       const std::vector<std::string_view>& patterns,
+                                       LinkedFiles linked = LinkedFiles::kLeftOut);
+
 // Error 75 naming the first symbolic link in the folders (not below them)
 // that another account than the runner or root made: a run that writes
 // several files calls it before its first write. Missing folders are skipped.
-void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_folders);
+// `listings`, when given, receives each folder's listing.
+void RefuseForeignLinks(Files& files, const std::vector<std::string_view>& dos_folders,
+                        std::vector<FolderListing>* listings = nullptr);
 
 // Makes a folder's entries (a rename, a new file) survive a power cut; ""
 // is the game's own folder.

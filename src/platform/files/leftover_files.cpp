@@ -41,6 +41,10 @@ std::vector<std::string> LeftoverWorkFiles(Files& files, std::string_view dos_fo
     int e = errno;
     Raise(ErrorCodeForErrno(e, true), "folder " + path + ": " + std::strerror(e));
   }
+  return LeftoverWorkFiles(entries);
+}
+
+std::vector<std::string> LeftoverWorkFiles(const std::vector<DirectoryEntry>& entries) {
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries) {
     if (entry.is_directory || !IsLeftoverWorkName(entry.name)) continue;

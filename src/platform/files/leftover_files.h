@@ -17,6 +17,8 @@ bool IsLeftoverWorkName(std::string_view name);
 // The leftovers in a folder ("" for the game's own), sorted: files and links
 // (a link is never followed), no folders. A missing folder holds none.
 std::vector<std::string> LeftoverWorkFiles(Files& files, std::string_view dos_folder);
+// The same among a folder's entries listed before.
+std::vector<std::string> LeftoverWorkFiles(const std::vector<DirectoryEntry>& entries);
 
 // Removes one of them, a link itself and never what it points at; one gone
 // already is no failure.
