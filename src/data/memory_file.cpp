@@ -1,11 +1,30 @@
 #include "data/memory_file.h"
 
+#include <cctype>
+
+#include <algorithm>
+
 #include "data/level_file.h"
 #include "data/record_bytes.h"
 #include "platform/failure.h"
 #include "platform/files/whole_file.h"
 
 namespace trov {
+
+std::int64_t MemoryFileUser(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.size() < 9 || lower.compare(0, 4, "game") != 0 ||
+      lower.compare(lower.size() - 4, 4, ".dat") != 0) {
+    return 0;
+  }
+  std::string digits = lower.substr(4, lower.size() - 8);
+  if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return 0;
+  }
+  return std::stoll(digits);
+}
 
 std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form) {
   std::string base = "TrovData\\Game" + std::to_string(user_number);

@@ -30,6 +30,9 @@ enum class MemoryNameForm {
   kZap,         // TrovData\Game12.dat
 };
 std::string MemoryFileName(std::int64_t user_number, MemoryNameForm form);
+// The user number of a memory file's name in TrovData, spelt as the program
+// spells it in any letter case ("Game12.dat"), or 0.
+std::int64_t MemoryFileUser(std::string_view name);
 
 // Opens a memory file for random access under the next free number; one
 // larger than kMaxMemoryFileBytes is error 75.

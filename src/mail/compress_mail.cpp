@@ -16,57 +16,34 @@ namespace {
 
 constexpr std::string_view kWorkFile = "Junk1.dat";
 
-// The index held whole while the letters move, so a batch is planned and
-// written without reading its records again.
-class IndexRecords {
+// A file's slots held whole while the letters move, the index's records or
+// each letter's seven lines, so a batch is planned and written without
+// reading them again.
+class HeldSlots {
  public:
-  IndexRecords(Files& files, int index, std::int64_t records)
-      : bytes_(files.GetRecords(index, 1, records)) {}
+  HeldSlots(std::string bytes, size_t slot_bytes) : bytes_(std::move(bytes)), size_(slot_bytes) {}
   std::string_view At(std::int64_t slot) const {
-    return std::string_view(bytes_).substr(static_cast<size_t>((slot - 1) * kMailCntlRecordLength),
-                                           kMailCntlRecordLength);
+    return std::string_view(bytes_).substr(static_cast<size_t>(slot - 1) * size_, size_);
   }
   void Wrote(std::int64_t slot, std::string_view bytes) {
-    bytes_.replace(static_cast<size_t>((slot - 1) * kMailCntlRecordLength), kMailCntlRecordLength,
-                   bytes);
+    bytes_.replace(static_cast<size_t>(slot - 1) * size_, size_, bytes);
   }
-  std::vector<bool> InUse() const {
-    std::vector<bool> in_use(bytes_.size() / kMailCntlRecordLength);
-    for (size_t k = 0; k < in_use.size(); ++k) {
-      in_use[k] = IsLetterInUse(At(static_cast<std::int64_t>(k) + 1));
-    }
-    return in_use;
-  }
+  std::int64_t Slots() const { return static_cast<std::int64_t>(bytes_.size() / size_); }
 
  private:
   std::string bytes_;
+  size_t size_;
 };
 
-// The letters' lines held whole while they move, as the index is.
-class LetterLines {
- public:
-  static constexpr size_t kLetterBytes = size_t{kLinesPerLetter} * kMailLineRecordLength;
-  LetterLines(Files& files, int text, std::int64_t slots)
-      : bytes_(files.GetRecords(text, 1, slots * kLinesPerLetter)),
-        lines_in_file_(MailRecordCount(files, text)) {}
-  // Whether lines `first` to `last` lie inside the file, which grows to take them.
-  bool InFile(std::int64_t first, std::int64_t last) {
-    bool inside = last <= lines_in_file_;
-    lines_in_file_ = std::max(lines_in_file_, last);
-    return inside && first >= 1;
-  }
-  std::string_view Of(std::int64_t slot) const {
-    return std::string_view(bytes_).substr(static_cast<size_t>(slot - 1) * kLetterBytes,
-                                           kLetterBytes);
-  }
-  void Wrote(std::int64_t slot, std::string_view lines) {
-    bytes_.replace(static_cast<size_t>(slot - 1) * kLetterBytes, kLetterBytes, lines);
-  }
+constexpr size_t kLetterBytes = size_t{kLinesPerLetter} * kMailLineRecordLength;
 
- private:
-  std::string bytes_;
-  std::int64_t lines_in_file_;
-};
+std::vector<bool> InUse(const HeldSlots& index) {
+  std::vector<bool> in_use(static_cast<size_t>(index.Slots()));
+  for (size_t k = 0; k < in_use.size(); ++k) {
+    in_use[k] = IsLetterInUse(index.At(static_cast<std::int64_t>(k) + 1));
+  }
+  return in_use;
+}
 
 // The letter in `live_slot` is to change places with the free record in
 // `free_slot`, its line numbers rewritten by the slot rule.
@@ -99,7 +76,7 @@ std::string Joined(const std::vector<Move*>& run, std::string Move::*part) {
   return bytes;
 }
 
-std::vector<Move> PlanMoves(const IndexRecords& records, const LetterLines& lines,
+std::vector<Move> PlanMoves(const HeldSlots& records, const HeldSlots& lines,
                             const std::vector<SlotMove>& planned) {
   std::vector<Move> batch;
   batch.reserve(planned.size());
@@ -118,8 +95,8 @@ std::vector<Move> PlanMoves(const IndexRecords& records, const LetterLines& line
     batch.push_back(std::move(move));
   }
   for (Move& move : batch) {
-    move.lines = std::string(lines.Of(move.live_slot));
-    move.lines_replaced = std::string(lines.Of(move.free_slot));
+    move.lines = std::string(lines.At(move.live_slot));
+    move.lines_replaced = std::string(lines.At(move.free_slot));
   }
   return batch;
 }
@@ -131,14 +108,17 @@ std::vector<Move> PlanMoves(const IndexRecords& records, const LetterLines& line
 // any point leaves each letter live with its own lines, at worst in both
 // slots. The frees reach the disk before the next batch's lines may go into
 // those slots. Slots that follow one another are written in one call.
-void MoveLetters(Files& files, int index, int text, IndexRecords& records, LetterLines& lines,
-                 std::vector<Move> batch, bool& frees_unflushed) {
+void MoveLetters(Files& files, int index, int text, HeldSlots& records, HeldSlots& lines,
+                 std::int64_t& lines_in_file, std::vector<Move> batch, bool& frees_unflushed) {
   if (batch.empty()) return;
   if (frees_unflushed) files.FlushData(index);
   ForEachRun(batch, &Move::free_slot, [&](const std::vector<Move*>& run) {
     std::int64_t first = FirstLineOfSlot(run.front()->free_slot);
     std::int64_t last = LastLineOfSlot(run.back()->free_slot);
-    if (lines.InFile(first, last)) {
+    // Over lines the file holds, whose bytes are known; past its end it grows.
+    bool inside = first >= 1 && last <= lines_in_file;
+    lines_in_file = std::max(lines_in_file, last);
+    if (inside) {
       files.PutRecordsOver(text, first, Joined(run, &Move::lines),
                            Joined(run, &Move::lines_replaced));
     } else {
@@ -286,13 +266,15 @@ void CompressMail(Context& cx) {
   // stop between batches finds them agreeing all the same.
   index = OpenMailIndex(files);
   int text = OpenMailText(files);
-  IndexRecords held(files, index, records);
-  LetterLines lines(files, text, records);
+  HeldSlots held(files.GetRecords(index, 1, records), kMailCntlRecordLength);
+  HeldSlots lines(files.GetRecords(text, 1, records * kLinesPerLetter), kLetterBytes);
+  std::int64_t lines_in_file = MailRecordCount(files, text);
   bool frees_unflushed = false;
-  for (const std::vector<SlotMove>& planned : PlanCompaction(held.InUse())) {
+  for (const std::vector<SlotMove>& planned : PlanCompaction(InUse(held))) {
     // A second signal waits for the batch, which leaves the files agreeing.
     DeferSignals batch_step;
-    MoveLetters(files, index, text, held, lines, PlanMoves(held, lines, planned), frees_unflushed);
+    MoveLetters(files, index, text, held, lines, lines_in_file, PlanMoves(held, lines, planned),
+                frees_unflushed);
   }
   files.Close(text);
   CutIndex(files, index, live);

@@ -54,23 +54,6 @@ struct LogView {
   bool IsPlayer(std::int64_t user) const { return Holds(user) && ReadInt16(Record(user), 0) == 1; }
 };
 
-// The user number of a memory file's name as the program spells it in any
-// letter case ("Game12.dat"), or 0.
-std::int64_t MemoryFileUser(const std::string& name) {
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.size() < 9 || lower.compare(0, 4, "game") != 0 ||
-      lower.compare(lower.size() - 4, 4, ".dat") != 0) {
-    return 0;
-  }
-  std::string digits = lower.substr(4, lower.size() - 8);
-  if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return 0;
-  }
-  return std::stoll(digits);
-}
-
 void FindLeftovers(Files& files, const FolderListing* memory_folder, std::vector<Trace>& traces) {
   for (std::string_view folder : {std::string_view(), kMemoryFolder}) {
     bool listed = memory_folder && !folder.empty();

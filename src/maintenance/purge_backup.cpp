@@ -1,7 +1,6 @@
 #include "maintenance/purge_backup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_set>
 #include <vector>
 
@@ -27,17 +26,6 @@ std::string InBackups(std::string_view name) {
 bool IsDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string LowerCase(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
-
-// "Game12.dat": the name in TrovData without the folder.
-std::string NameOfMemoryFile(std::int64_t player) {
-  std::string name = MemoryFileName(player, MemoryNameForm::kZap);
-  return name.substr(name.find('\\') + 1);
 }
 
 bool IsUnfinished(std::string_view name) {
@@ -191,17 +179,13 @@ std::string MakeBackup(Files& files, Clock& clock, const PurgeChanges& changes) 
   contents.game_files.insert(contents.game_files.end(), work_files.begin(), work_files.end());
 
   // One listing of TrovData finds every memory file that goes, however spelt.
-  if (!changes.memory_of.empty() || !changes.memory_files.empty()) {
-    std::unordered_set<std::string> doomed;
-    for (std::int64_t player : changes.memory_of) {
-      doomed.insert(LowerCase(NameOfMemoryFile(player)));
-    }
-    for (const std::string& name : changes.memory_files) doomed.insert(LowerCase(name));
+  if (!changes.memory_of.empty()) {
+    std::unordered_set<std::int64_t> doomed(changes.memory_of.begin(), changes.memory_of.end());
     for (const std::string& name :
          changes.memory_folder
              ? FilesMatching(files, *changes.memory_folder, {"Game*.dat"}, LinkedFiles::kIncluded)
              : FilesMatching(files, "TrovData", {"Game*.dat"}, LinkedFiles::kIncluded)) {
-      if (doomed.contains(LowerCase(name))) {
+      if (doomed.contains(MemoryFileUser(name))) {
         contents.memory_files.push_back(name);
         contents.manifest.files.push_back({BackupChange::kDeleted, "TrovData\\" + name});
       }

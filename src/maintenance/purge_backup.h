@@ -40,8 +40,9 @@ std::vector<std::string_view> BackupPatterns(BackupScope scope);
 // holds just that: the user log and the mail files, which it may rewrite, the
 // work files it deletes and the memory files named here.
 struct PurgeChanges {
-  std::vector<std::int64_t> memory_of;    // the players whose memory files go
-  std::vector<std::string> memory_files;  // other TrovData files that go, as spelt there
+  // The users whose memory files go: the players deleted, and the free
+  // records whose memory files the mends remove.
+  std::vector<std::int64_t> memory_of;
   std::int64_t players_deleted = 0;
   // Trov.Log's bytes as the run read them, whole, when it has: the backup's
   // copy is written from them rather than read again.

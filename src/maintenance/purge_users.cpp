@@ -102,7 +102,7 @@ PurgeChanges ChangesOf(const PurgePlan& plan, const std::vector<Trace>& traces) 
   changes.players_deleted = static_cast<std::int64_t>(plan.doomed.size());
   for (const DoomedPlayer& player : plan.doomed) changes.memory_of.push_back(player.record);
   for (const Trace& trace : traces) {
-    if (trace.kind == Trace::Kind::kMemoryOfFreeRecord) changes.memory_files.push_back(trace.name);
+    if (trace.kind == Trace::Kind::kMemoryOfFreeRecord) changes.memory_of.push_back(trace.user);
   }
   return changes;
 }
